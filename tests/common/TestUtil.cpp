@@ -1,0 +1,52 @@
+#include "common/TestUtil.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <stdexcept>
+
+namespace lupextest {
+
+TempHome::TempHome()
+    : oldConfig_(qgetenv("XDG_CONFIG_HOME")), oldData_(qgetenv("XDG_DATA_HOME")),
+      hadConfig_(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")),
+      hadData_(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
+{
+    if (!dir_.isValid())
+        throw std::runtime_error("cannot create a temporary folder");
+    QDir(dir_.path()).mkpath("config");
+    QDir(dir_.path()).mkpath("data");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.filePath("config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir_.filePath("data")));
+}
+
+TempHome::~TempHome()
+{
+    if (hadConfig_)
+        qputenv("XDG_CONFIG_HOME", oldConfig_);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+    if (hadData_)
+        qputenv("XDG_DATA_HOME", oldData_);
+    else
+        qunsetenv("XDG_DATA_HOME");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+QString fixturePath(const QString& name) { return QStringLiteral(LUPEX_FIXTURES_DIR "/") + name; }
+
+} // namespace lupextest

@@ -1,0 +1,33 @@
+#pragma once
+// Small helpers shared by the tests of every layer.
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <string>
+
+namespace lupextest {
+
+// A temporary folder that also serves as XDG_CONFIG_HOME and XDG_DATA_HOME while the object lives.
+class TempHome {
+public:
+    TempHome();
+    ~TempHome();
+    TempHome(const TempHome&) = delete;
+    TempHome& operator=(const TempHome&) = delete;
+
+    QString path() const { return dir_.path(); }
+    QString file(const QString& name) const { return dir_.filePath(name); }
+    std::string fileStd(const QString& name) const { return file(name).toStdString(); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray oldConfig_, oldData_;
+    bool hadConfig_, hadData_;
+};
+
+void writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+QString fixturePath(const QString& name);
+
+} // namespace lupextest

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds Lupex (Debug, AddressSanitizer + UndefinedBehaviorSanitizer) and runs every test with CTest;
+# then runs the threaded tests once more under ThreadSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh
+
+jobs=$(nproc)
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUPEX_SANITIZE=ON >/dev/null
+cmake --build build/debug -j "$jobs"
+# Tests that need a real X server find one; the others set the offscreen platform themselves.
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --test-dir build/debug --output-on-failure -j "$jobs" --timeout 600
+
+# Tests whose suite name holds "Threaded" also run under ThreadSanitizer.
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUPEX_TSAN=ON >/dev/null
+cmake --build build/tsan -j "$jobs"
+ctest --test-dir build/tsan --output-on-failure -j "$jobs" --timeout 600 -R 'Threaded' --no-tests=ignore
