@@ -5,6 +5,7 @@
 #include "platform/VersionMarker.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -259,10 +260,10 @@ void GetOSVersion(TOSVersionInfo& info)
     info.szCSDVersion = kernel.version;
 }
 
-QDateTime FileTimeToDateTime(const FileInfo::FileTime& fileTime)
+TDateTime FileTimeToDateTime(const FileInfo::FileTime& fileTime)
 {
     constexpr std::int64_t limit = std::int64_t{100000} * 366 * 86400; // a hundred thousand years either way
     const std::int64_t seconds = std::clamp(fileTime.seconds, -limit, limit);
     const QDateTime local = QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime);
-    return local.addSecs(-(local.time().second() % 2));
+    return DateTimeFromQDateTime(local.addSecs(-(local.time().second() % 2)));
 }

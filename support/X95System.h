@@ -1,9 +1,9 @@
 #pragma once
 // X95: file, process, shell and system helpers. None shows anything; each reports failure through its result.
 #include "platform/FileInfo.h"
+#include "support/X95Text.h"
 
 #include <QColor>
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -102,4 +102,4 @@ void ColorFormPanels(QWidget* window, int tag);
 void GetOSVersion(TOSVersionInfo& info);
 
 // The moment as a local date-time in two-second steps; any moment converts, none raises.
-QDateTime FileTimeToDateTime(const FileInfo::FileTime& fileTime);
+TDateTime FileTimeToDateTime(const FileInfo::FileTime& fileTime);

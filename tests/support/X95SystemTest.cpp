@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <unistd.h>
 
@@ -48,8 +49,8 @@ class DeleteFilesMaskTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* name : {"a.log", "b.log", "c.txt", ".hidden.log", "ro.log", "sub/d.log", "sub/d.txt",
-                                 "sub/.hid/e.log"})
+        for (const char* name :
+             {"a.log", "b.log", "c.txt", ".hidden.log", "ro.log", "sub/d.log", "sub/d.txt", "sub/.hid/e.log"})
             make(name);
         lupextest::writeFile(outside.filePath("f.log"), "x");
         QDir(home.path()).mkpath("x.log");
@@ -271,17 +272,19 @@ TEST(X95System, OsVersionIsNotTheOldFamily)
 TEST(X95System, FileTimesConvertInTwoSecondStepsWithoutRaising)
 {
     const auto local = [](std::int64_t seconds) {
-        return QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime);
+        return DateTimeFromQDateTime(QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime));
     };
     EXPECT_EQ(FileTimeToDateTime({1000000000, 999999999}), local(1000000000));
     EXPECT_EQ(FileTimeToDateTime({1000000001, 0}), local(1000000000));
     EXPECT_EQ(FileTimeToDateTime({-315619199, 0}), local(-315619200)) << "1960";
     EXPECT_EQ(FileTimeToDateTime({7258118401, 0}), local(7258118400)) << "2200";
 
-    const QDateTime earliest = FileTimeToDateTime({std::numeric_limits<std::int64_t>::min(), 0});
-    const QDateTime latest = FileTimeToDateTime({std::numeric_limits<std::int64_t>::max(), 0});
-    EXPECT_TRUE(earliest.isValid());
-    EXPECT_TRUE(latest.isValid());
+    const TDateTime earliest = FileTimeToDateTime({std::numeric_limits<std::int64_t>::min(), 0});
+    const TDateTime latest = FileTimeToDateTime({std::numeric_limits<std::int64_t>::max(), 0});
+    EXPECT_TRUE(std::isfinite(earliest));
+    EXPECT_TRUE(std::isfinite(latest));
+    EXPECT_EQ(DateTimeStamp(FileTimeToDateTime({1000000001, 0})),
+              QDateTime::fromSecsSinceEpoch(1000000000, Qt::LocalTime).toString("yyyyMMddHHmmss"));
     EXPECT_LT(earliest, FileTimeToDateTime({0, 0}));
     EXPECT_LT(FileTimeToDateTime({7258118400, 0}), latest);
 }
