@@ -1,0 +1,75 @@
+#include "platform/Wildcard.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+bool hasWildcard(QStringView text)
+{
+    return text.contains(u'?') || text.contains(u'*');
+}
+
+namespace {
+
+// One character of a name: a whole code point, so "?" never splits a surrogate pair.
+qsizetype charLength(QStringView s, qsizetype i)
+{
+    return (i + 1 < s.size() && s[i].isHighSurrogate() && s[i + 1].isLowSurrogate()) ? 2 : 1;
+}
+
+QDateTime birthTime(const QString& path, const QDateTime& fallback)
+{
+    struct statx st {};
+    const QByteArray native = QFile::encodeName(path);
+    if (statx(AT_FDCWD, native.constData(), AT_STATX_SYNC_AS_STAT, STATX_BTIME, &st) != 0 ||
+        !(st.stx_mask & STATX_BTIME))
+        return fallback;
+    return QDateTime::fromSecsSinceEpoch(st.stx_btime.tv_sec, Qt::UTC)
+        .addMSecs(st.stx_btime.tv_nsec / 1000000);
+}
+
+} // namespace
+
+bool wildcardMatch(QStringView pattern, QStringView name)
+{
+    // Greedy matching with one back-track point: the last "*" seen and where its run ends.
+    qsizetype p = 0, n = 0, starP = -1, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == u'*') {
+            starP = ++p;
+            starN = n;
+        } else if (p < pattern.size() && pattern[p] == u'?') {
+            ++p;
+            n += charLength(name, n);
+        } else if (p < pattern.size() && pattern[p] == name[n]) {
+            ++p;
+            ++n;
+        } else if (starP >= 0) {
+            p = starP;
+            starN += charLength(name, starN);
+            n = starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'*')
+        ++p;
+    return p == pattern.size();
+}
+
+std::vector<FolderFile> listMatchingFiles(const QString& folder, QStringView pattern)
+{
+    std::vector<FolderFile> files;
+    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo& info : entries) {
+        if (!wildcardMatch(pattern, info.fileName()))
+            continue;
+        const QDateTime lastWrite = info.lastModified().toUTC();
+        files.push_back({info.fileName(), lastWrite, birthTime(info.filePath(), lastWrite)});
+    }
+    return files;
+}
