@@ -4,7 +4,18 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <ostream>
 #include <string>
+
+// Let GoogleTest show texts and bytes as text in its failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QByteArray& bytes, std::ostream* os)
+{
+    *os << '"' << bytes.toStdString() << '"';
+}
 
 namespace lupextest {
 
@@ -29,5 +40,7 @@ private:
 void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 QString fixturePath(const QString& name);
+// Permission bits of a file or folder; -1 when it does not exist.
+int fileMode(const QString& path);
 
 } // namespace lupextest
