@@ -16,9 +16,9 @@ qint64 stampOf(const FolderFile& file, int method)
     // Whole seconds in UTC, so a change of daylight-saving time never makes an older file look newer.
     switch (method) {
     case wmByLastWrite:
-        return file.lastWrite.toSecsSinceEpoch();
+        return file.lastWrite.seconds;
     case wmByCreation:
-        return file.created.toSecsSinceEpoch();
+        return file.created.seconds;
     default:
         return 0;
     }

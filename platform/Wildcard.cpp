@@ -1,11 +1,7 @@
 #include "platform/Wildcard.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-
-#include <fcntl.h>
-#include <sys/stat.h>
 
 bool hasWildcard(QStringView text)
 {
@@ -18,17 +14,6 @@ namespace {
 qsizetype charLength(QStringView s, qsizetype i)
 {
     return (i + 1 < s.size() && s[i].isHighSurrogate() && s[i + 1].isLowSurrogate()) ? 2 : 1;
-}
-
-QDateTime birthTime(const QString& path, const QDateTime& fallback)
-{
-    struct statx st {};
-    const QByteArray native = QFile::encodeName(path);
-    if (statx(AT_FDCWD, native.constData(), AT_STATX_SYNC_AS_STAT, STATX_BTIME, &st) != 0 ||
-        !(st.stx_mask & STATX_BTIME))
-        return fallback;
-    return QDateTime::fromSecsSinceEpoch(st.stx_btime.tv_sec, Qt::UTC)
-        .addMSecs(st.stx_btime.tv_nsec / 1000000);
 }
 
 } // namespace
@@ -68,8 +53,8 @@ std::vector<FolderFile> listMatchingFiles(const QString& folder, QStringView pat
     for (const QFileInfo& info : entries) {
         if (!wildcardMatch(pattern, info.fileName()))
             continue;
-        const QDateTime lastWrite = info.lastModified().toUTC();
-        files.push_back({info.fileName(), lastWrite, birthTime(info.filePath(), lastWrite)});
+        if (const auto times = FileInfo::times(info.filePath()))
+            files.push_back({info.fileName(), times->lastWrite, times->birth});
     }
     return files;
 }

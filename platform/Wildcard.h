@@ -1,6 +1,7 @@
 #pragma once
 // File-name wildcards and the folder listing that wildcard paths are resolved against.
-#include <QDateTime>
+#include "platform/FileInfo.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -14,9 +15,9 @@ bool wildcardMatch(QStringView pattern, QStringView name);
 bool hasWildcard(QStringView text);
 
 struct FolderFile {
-    QString name;        // file name without its folder
-    QDateTime lastWrite; // last modification time
-    QDateTime created;   // birth time where the file system keeps one, else the last modification time
+    QString name;                 // file name without its folder
+    FileInfo::FileTime lastWrite; // last modification
+    FileInfo::FileTime created;   // birth where the file system keeps one, else the last modification
 };
 
 // The files of folder (empty: the working folder) whose names match pattern, hidden files included.

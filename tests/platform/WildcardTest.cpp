@@ -66,8 +66,8 @@ TEST(WildcardListing, ListsMatchingFilesWithHiddenOnesAndNoDirectories)
     std::vector<QString> names;
     for (const FolderFile& f : listMatchingFiles(dir.path(), u"*.log")) {
         names.push_back(f.name);
-        EXPECT_TRUE(f.lastWrite.isValid());
-        EXPECT_TRUE(f.created.isValid());
+        EXPECT_GT(f.lastWrite.seconds, 0);
+        EXPECT_GT(f.created.seconds, 0);
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<QString>{".hidden.log", "a.log", "linkfile.log"}));
