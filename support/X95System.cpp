@@ -9,10 +9,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFrame>
-#include <QLabel>
+#include <QPalette>
 #include <QUrl>
-#include <QWidget>
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -67,11 +65,13 @@ void waitForProgram(qint64 pid, bool blockingWait, int pauseMs)
     }
 }
 
-bool isPanelOrLabel(const QWidget* widget)
+// Widgets are reached through their meta-object so that this layer needs no Qt Widgets.
+bool isPanelOrLabel(const QObject* object)
 {
-    const QMetaObject* kind = widget->metaObject();
-    return qobject_cast<const QLabel*>(widget) || kind == &QFrame::staticMetaObject ||
-           kind == &QWidget::staticMetaObject;
+    if (!object->isWidgetType())
+        return false;
+    const QByteArray kind = object->metaObject()->className();
+    return object->inherits("QLabel") || kind == "QFrame" || kind == "QWidget";
 }
 
 struct SpecialFolder {
@@ -207,20 +207,20 @@ QColor PanelColor()
     return ScreenColorCount() <= 300 ? face : SystemInfo::lightened(face, 16);
 }
 
-void ColorFormPanels(QWidget* window, int tag)
+void ColorFormPanels(QObject* window, int tag)
 {
     if (!window)
         return;
     const QColor colour = PanelColor();
-    const auto widgets = window->findChildren<QWidget*>();
-    for (QWidget* widget : widgets) {
+    const auto objects = window->findChildren<QObject*>();
+    for (QObject* object : objects) {
         bool tagged = false;
-        if (widget->property(kTagProperty).toInt(&tagged) != tag || !tagged || !isPanelOrLabel(widget))
+        if (object->property(kTagProperty).toInt(&tagged) != tag || !tagged || !isPanelOrLabel(object))
             continue;
-        QPalette palette = widget->palette();
+        auto palette = object->property("palette").value<QPalette>();
         palette.setColor(QPalette::Window, colour);
-        widget->setPalette(palette);
-        widget->setAutoFillBackground(true);
+        object->setProperty("palette", palette);
+        object->setProperty("autoFillBackground", true);
     }
 }
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-class QWidget;
+class QObject;
 
 // Show modes a caller may ask for the first window of a program it starts (0: the program chooses).
 inline constexpr int SW_SHOWNORMAL = 1;
@@ -96,7 +96,7 @@ QColor PanelColor();
 
 // Gives PanelColor to every label, plain frame and plain widget inside the window whose tag property equals
 // the tag.
-void ColorFormPanels(QWidget* window, int tag);
+void ColorFormPanels(QObject* window, int tag);
 
 // Fills the record for the running system; it stays cleared when the system cannot be asked.
 void GetOSVersion(TOSVersionInfo& info);
