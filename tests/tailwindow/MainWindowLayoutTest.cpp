@@ -393,3 +393,16 @@ TEST(MainWindowLayout, TrayIconWithFourImages)
 }
 
 } // namespace
+
+namespace {
+
+TEST(OpenDialog, FilterPairsBecomeQtChoices)
+{
+    EXPECT_EQ(TOpenDialog::QtFilters("Text File|*.txt|Log file|*.log|All|*.*"),
+              QStringList({"Text File (*.txt)", "Log file (*.log)", "All (*.*)"}));
+    EXPECT_EQ(TOpenDialog::QtFilters("Logs|*.log;*.txt"), QStringList({"Logs (*.log *.txt)"}));
+    EXPECT_EQ(TOpenDialog::QtFilters("Broken|*.a|Dangling"), QStringList({"Broken (*.a)"}));
+    EXPECT_TRUE(TOpenDialog::QtFilters("").isEmpty());
+}
+
+} // namespace
