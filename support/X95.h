@@ -1,4 +1,6 @@
 #pragma once
-// Unit X95: owning string lists, text/number/date helpers and the reverse-DNS resolver.
+// Unit X95: owning string lists, text/number/date helpers, file/process/system helpers and the reverse-DNS
+// resolver.
 #include "support/X95Lists.h"
+#include "support/X95System.h"
 #include "support/X95Text.h"

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace lupextest {
 
@@ -48,5 +49,11 @@ QByteArray readFile(const QString& path)
 }
 
 QString fixturePath(const QString& name) { return QStringLiteral(LUPEX_FIXTURES_DIR "/") + name; }
+
+int fileMode(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
 
 } // namespace lupextest

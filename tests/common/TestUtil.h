@@ -4,7 +4,14 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <ostream>
 #include <string>
+
+// Lets GoogleTest show a QString in its failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace lupextest {
 
@@ -29,5 +36,7 @@ private:
 void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 QString fixturePath(const QString& name);
+// Permission bits of a file or folder; -1 when it does not exist.
+int fileMode(const QString& path);
 
 } // namespace lupextest
