@@ -3,6 +3,7 @@
 #include "platform/Process.h"
 #include "platform/SystemInfo.h"
 #include "platform/VersionMarker.h"
+#include "platform/Wildcard.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -20,29 +21,6 @@
 namespace {
 
 constexpr int kMaxCommandLine = 1024;
-
-// "?" stands for one character, "*" for any run of characters; everything else is itself.
-bool matchesMask(QStringView name, QStringView mask)
-{
-    qsizetype n = 0, m = 0, starMask = -1, starName = 0;
-    while (n < name.size()) {
-        if (m < mask.size() && (mask[m] == u'?' || mask[m] == name[n])) {
-            ++n;
-            ++m;
-        } else if (m < mask.size() && mask[m] == u'*') {
-            starMask = m++;
-            starName = n;
-        } else if (starMask >= 0) {
-            m = starMask + 1;
-            n = ++starName;
-        } else {
-            return false;
-        }
-    }
-    while (m < mask.size() && mask[m] == u'*')
-        ++m;
-    return m == mask.size();
-}
 
 // A file whose mode gives nobody the right to write it counts as read-only and is kept.
 bool deleteUnlessReadOnly(const QString& path)
@@ -128,7 +106,7 @@ int DeleteFilesMask(const QString& mask, bool recursive)
     int count = 0;
     const auto files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : files)
-        if (matchesMask(name, nameMask) && deleteUnlessReadOnly(dir.filePath(name)))
+        if (wildcardMatch(nameMask, name) && deleteUnlessReadOnly(dir.filePath(name)))
             ++count;
     if (recursive) {
         const auto folders = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);

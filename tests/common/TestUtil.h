@@ -7,10 +7,14 @@
 #include <ostream>
 #include <string>
 
-// Lets GoogleTest show a QString in its failure messages.
+// Let GoogleTest show texts and bytes as text in its failure messages.
 inline void PrintTo(const QString& text, std::ostream* os)
 {
     *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QByteArray& bytes, std::ostream* os)
+{
+    *os << '"' << bytes.toStdString() << '"';
 }
 
 namespace lupextest {

@@ -1,0 +1,3 @@
+#pragma once
+// Unit uList: watched-file entries, the entry list and the current-entry manager.
+#include "model/TailFile.h"
