@@ -1,0 +1,5 @@
+#pragma once
+// Unit X95: owning string lists, text/number/date helpers and the reverse-DNS resolver.
+#include "support/ReverseDNS.h"
+#include "support/X95Lists.h"
+#include "support/X95Text.h"
