@@ -1,6 +1,7 @@
 // The window's display routines: field histories, text-area colour, scroll indicator, alarm indicator.
 #include "tailwindow/fTail.h"
 
+#include "tailwindow/History.h"
 #include "tailwindow/WindowControls.h"
 
 #include <QCheckBox>
@@ -56,7 +57,7 @@ int MemoVisibleLines(const TTailMemo& memo)
 
 void TFormTail::AddComboHistory(TSortedComboBox* combo)
 {
-    const QString text = combo->currentText();
+    const QString text = HistoryItem(combo->currentText());
     if (text.isEmpty() || combo->Items().contains(text, Qt::CaseSensitive))
         return;
     combo->AddSorted(text);

@@ -33,7 +33,11 @@ TEST(AddComboHistory, AddsNewTextsAtTheirSortedPlace)
         {"first place", {"beta"}, "Aardvark", {"Aardvark", "beta"}},
         {"last place", {"alpha"}, "zulu", {"alpha", "zulu"}},
         {"into an empty list", {}, "error.*disk", {"error.*disk"}},
-        {"blanks count as text", {}, "  ", {"  "}},
+        {"blanks only add nothing", {}, "  ", {}},
+        {"a tab only adds nothing", {"a"}, "\t", {"a"}},
+        {"blanks around count", {}, " a ", {" a "}},
+        {"cut at the first line break", {}, "first\r\nsecond", {"first"}},
+        {"a first line of blanks adds nothing", {"a"}, "  \nsecond", {"a"}},
     };
     TFormTail w;
     for (const HistoryCase& c : cases) {
