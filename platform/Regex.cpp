@@ -4,6 +4,7 @@
 #include <pcre2.h>
 
 #include <array>
+#include <charconv>
 #include <new>
 
 namespace {
@@ -104,4 +105,23 @@ TRegExprRun TRegExpr::Exec(std::string_view line)
     if (rc >= 0)
         return TRegExprRun::Match;
     return rc == PCRE2_ERROR_NOMATCH ? TRegExprRun::NoMatch : TRegExprRun::Failed;
+}
+
+RegexLibraryVersion parseRegexLibraryVersion(std::string_view text)
+{
+    RegexLibraryVersion version;
+    const char* at = text.data();
+    const char* end = text.data() + text.size();
+    at = std::from_chars(at, end, version.major).ptr;
+    if (at != end && *at == '.')
+        std::from_chars(at + 1, end, version.minor);
+    return version;
+}
+
+RegexLibraryVersion regexLibraryVersion()
+{
+    std::array<char, 64> text{};
+    if (pcre2_config(PCRE2_CONFIG_VERSION, text.data()) < 0)
+        return {};
+    return parseRegexLibraryVersion(text.data());
 }

@@ -51,3 +51,12 @@ private:
     bool jit_ = false;
     std::unique_ptr<Pcre> pcre_;
 };
+
+// Version of the expression library, as the library itself reports it.
+struct RegexLibraryVersion {
+    int major = 0;
+    int minor = 0;
+};
+RegexLibraryVersion regexLibraryVersion();
+// The numbers of a version text such as "10.42 2022-12-11"; 0 for what is missing.
+RegexLibraryVersion parseRegexLibraryVersion(std::string_view text);

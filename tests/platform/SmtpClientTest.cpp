@@ -1,88 +1,19 @@
 // The SMTP client against a real server: aiosmtpd on 127.0.0.1, run by tests/platform/smtp_recorder.py.
 #include "platform/SmtpClient.h"
 
+#include "common/SmtpTestServers.h"
 #include "common/TestUtil.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <stdexcept>
-#include <thread>
-
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
-// One aiosmtpd server for one test; stops when stdin closes.
-class SmtpRecorder {
-public:
-    explicit SmtpRecorder(const QStringList& options = {})
-    {
-        if (!out_.isValid())
-            throw std::runtime_error("no temporary folder");
-        const QString script = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("smtp_recorder.py");
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start("/usr/bin/python3", QStringList{script, "--out", out_.path()} + options);
-        if (!process_.waitForStarted(10000))
-            throw std::runtime_error("cannot start the SMTP server");
-        while (!process_.canReadLine()) {
-            if (!process_.waitForReadyRead(20000))
-                throw std::runtime_error("the SMTP server did not get ready");
-        }
-        const QByteArray line = process_.readLine().trimmed();
-        if (!line.startsWith("READY "))
-            throw std::runtime_error("unexpected output of the SMTP server: " + line.toStdString());
-        port_ = line.mid(6).toInt();
-    }
-    ~SmtpRecorder()
-    {
-        process_.closeWriteChannel();
-        if (!process_.waitForFinished(10000))
-            process_.kill();
-        process_.waitForFinished(2000);
-    }
-
-    SmtpServer server(const QString& login = {}, const QString& password = {}) const
-    {
-        SmtpServer s;
-        s.host = "127.0.0.1";
-        s.port = port_;
-        s.login = login;
-        s.password = password;
-        s.connectTimeout = std::chrono::seconds(10);
-        s.replyTimeout = std::chrono::seconds(10);
-        return s;
-    }
-    QString certificate() const { return out_.filePath("cert.pem"); }
-    int received() const { return static_cast<int>(QDir(out_.path()).entryList({"*.json"}).size()); }
-    QJsonObject record(int n = 1) const
-    {
-        return QJsonDocument::fromJson(lupextest::readFile(out_.filePath(QString::number(n) + ".json")))
-            .object();
-    }
-
-private:
-    QTemporaryDir out_;
-    QProcess process_;
-    int port_ = 0;
-};
+using lupextest::SilentServer;
+using lupextest::SmtpRecorder;
 
 SmtpMail alertMail()
 {
@@ -250,47 +181,6 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"empty sender", "127.0.0.1", "", "x@y.org", "empty"},
         RefusedCase{"empty server", "", "a@b.org", "x@y.org", "No SMTP server"},
         RefusedCase{"server with user part", "user@127.0.0.1", "a@b.org", "x@y.org", "not valid"}));
-
-// A listening socket on 127.0.0.1: the kernel completes connections; with a greeting, one connection is
-// accepted and greeted, then nothing more is ever said.
-class SilentServer {
-public:
-    explicit SilentServer(bool greets)
-    {
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            listen(listener_, 4) != 0 ||
-            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            throw std::runtime_error("cannot listen on 127.0.0.1");
-        port_ = ntohs(address.sin_port);
-        if (greets)
-            greeter_ = std::thread([this] {
-                client_ = accept(listener_, nullptr, nullptr);
-                if (client_ >= 0)
-                    (void)!write(client_, "220 silent\r\n", 12);
-            });
-    }
-    ~SilentServer()
-    {
-        shutdown(listener_, SHUT_RDWR);
-        if (greeter_.joinable())
-            greeter_.join();
-        if (client_ >= 0)
-            close(client_);
-        close(listener_);
-    }
-    int port() const { return port_; }
-
-private:
-    int listener_ = -1;
-    int client_ = -1;
-    int port_ = 0;
-    std::thread greeter_;
-};
 
 struct SilentCase {
     const char* name;
