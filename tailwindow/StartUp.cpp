@@ -1,11 +1,9 @@
 // Start-up and shut-down of the main window.
 #include "tailwindow/fTail.h"
 
-#include "model/MainWindowLink.h"
 #include "model/uList.h"
 #include "model/uParam.h"
 #include "platform/IniFile.h"
-#include "platform/Regex.h"
 #include "platform/Registry.h"
 #include "platform/SiteSettings.h"
 #include "platform/SystemInfo.h"
@@ -14,6 +12,7 @@
 #include "support/X95.h"
 #include "tailwindow/CommandLine.h"
 #include "tailwindow/History.h"
+#include "tailwindow/TailPass.h"
 #include "tailwindow/TrayIcon.h"
 #include "tailwindow/WindowControls.h"
 #include "tailwindow/fTailAlerts.h"
@@ -25,52 +24,16 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <exception>
 #include <functional>
-
-TTailParam* TailParam = nullptr;
 
 namespace {
 
 const QString kUnreadableVersion = QStringLiteral("?.?.?.?");
 const QString kProgramName = QStringLiteral("LUPEX");
 const QString kCrLf = QStringLiteral("\r\n");
-
-// What the global parameters do to the main window: the tray icon, the transparency, error boxes.
-class FormTailLink : public MainWindowLink {
-public:
-    explicit FormTailLink(TFormTail& form) : form_(form) {}
-
-    bool trayIconEnabled() const override { return form_.RzTrayIcon1->Enabled(); }
-    void setTrayIconEnabled(bool enabled) override { form_.RzTrayIcon1->SetEnabled(enabled); }
-    bool alphaBlend() const override { return alphaBlend_; }
-    void setAlphaBlend(bool on) override
-    {
-        alphaBlend_ = on;
-        applyOpacity();
-    }
-    int alphaBlendValue() const override { return alphaBlendValue_; }
-    void setAlphaBlendValue(int value) override
-    {
-        alphaBlendValue_ = value;
-        applyOpacity();
-    }
-    void showErrorMessage(const QString& text) override
-    {
-        QMessageBox::critical(&form_, QStringLiteral("Erreur"), text);
-    }
-
-private:
-    void applyOpacity()
-    {
-        form_.setWindowOpacity(alphaBlend_ ? qBound(0, alphaBlendValue_, 255) / 255.0 : 1.0);
-    }
-
-    TFormTail& form_;
-    bool alphaBlend_ = false;
-    int alphaBlendValue_ = 255;
-};
 
 // Letters a to z in capitals, so a login never depends on the locale.
 QString asciiUpper(QString text)
@@ -190,27 +153,18 @@ void TFormTail::FormCreate()
 {
     if (!FormAlerts)
         FormAlerts = new TFormAlerts(); // one for the whole program, without an owner
-    link_ = new FormTailLink(*this);
-    registerMainWindowLink(link_);
     ColorFormPanels(this, 1);
     FStartMinimized = false;
     FTabStop = -1;
     FManager = new TTailFileManager();
     FManager->LoadFromRegistry();
     TailParam = new TTailParam();
-    SetAlarmSettingsSource([] {
-        const TailParamRec& p = TailParam->Rec;
-        return TAlarmIndicatorSettings{p.PlayAlertSound,     p.AlertSoundFile, p.SendAlertEmail,
-                                       p.SmtpServer,         p.AlertEmail,     p.PlayFileChangeSound,
-                                       p.FileChangeSoundFile};
-    });
     SetTailStatus(tsStop);
     FBusy = false;
     FFilterInverted = false;
     FMouseDown = false;
     FLastAlertLine = QStringLiteral("QRVWASHERE");
-    FFilterExpr = new TRegExpr();
-    FAlertExpr = new TRegExpr();
+    TailPass(); // the pass with the filter and the alarm expressions
     FReverseDNS = new TReverseDNS();
     // The resolver speaks on its own thread; the pane is set on the window's.
     FReverseDNS->SetStatusHandler([this](const QString& status) {
@@ -317,8 +271,8 @@ void TFormTail::SaveSettings()
         saveHistory(ini, kAlarmSection, QStringLiteral("Alarm"), RzComboBoxAlarm->Items());
         ini.UpdateFile();
     } catch (const std::exception& e) {
-        link_->showErrorMessage(QStringLiteral("Unable to save Lupex parameters in ") + iniName +
-                                QStringLiteral(". Err=") + QString::fromUtf8(e.what()));
+        showErrorMessage(QStringLiteral("Unable to save Lupex parameters in ") + iniName +
+                         QStringLiteral(". Err=") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -347,25 +301,15 @@ void TFormTail::FormClose()
 void TFormTail::FormDestroy()
 {
     if (!FManager)
-        return; // never created
-    // A window destroyed without being closed still lets no read outlive what it uses.
-    if (FTailStatus == tsStart)
-        SetTailStatus(tsStop);
+        return;     // never created
+    Timer1->stop(); // no tick reaches what is freed here
     if (!FStartupEnded)
         SaveSettings();
     delete TailParam;
     TailParam = nullptr;
     delete FManager;
     FManager = nullptr;
-    delete FFilterExpr;
-    FFilterExpr = nullptr;
-    delete FAlertExpr;
-    FAlertExpr = nullptr;
+    pass_.reset(); // with the filter and alarm expressions
     delete FReverseDNS;
     FReverseDNS = nullptr;
-    SetAlarmSettingsSource({});
-    if (mainWindowLink() == link_)
-        registerMainWindowLink(nullptr);
-    delete link_;
-    link_ = nullptr;
 }

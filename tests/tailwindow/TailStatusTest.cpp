@@ -28,9 +28,19 @@ using lupextest::saveEntryList;
 using lupextest::TempHome;
 using lupextest::writeFile;
 
+// Lines of the text area; a line break ends the last one.
+QStringList memoLines(const TFormTail& w)
+{
+    QStringList lines = w.MemoTail->toPlainText().split(u'\n');
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
 QString lastMemoLine(const TFormTail& w)
 {
-    return w.MemoTail->document()->lastBlock().text();
+    const QStringList lines = memoLines(w);
+    return lines.isEmpty() ? QString() : lines.back();
 }
 
 // Status, timer, buttons and layout tell the same story.
@@ -140,7 +150,7 @@ TEST_F(TailStatus, BlankFileNameWritesALineAndStaysStopped)
             << "date and time first";
         expectConsistent(w, tsStop);
     }
-    EXPECT_EQ(w.MemoTail->document()->blockCount(), 3);
+    EXPECT_EQ(memoLines(w).size(), 3);
 }
 
 TEST_F(TailStatus, NewLinesOnlyStartsAtTheSizeOfTheFile)
@@ -156,6 +166,7 @@ TEST_F(TailStatus, OffsetResumesOnTheSameFileOnly)
 {
     const QString pattern = home.file("logs/*.log");
     saveEntryList([&](TTailFileList& list) {
+        list.Def->Autooffset = "N"; // the read would set the offset control
         list.AddFile(logFile, "");
         list.AddFile(pattern, "");
     });
@@ -279,6 +290,43 @@ TEST_F(TailStatus, StopDuringTheStartEndsStopped)
     w.SetTailStatus(tsStart);
     expectConsistent(w, tsStop);
     EXPECT_EQ(w.EditComboBox->text(), logFile);
+}
+
+TEST_F(TailStatus, StopDuringTheFirstReadOnTheWindowThreadEndsStopped)
+{
+    TFormTail w;
+    w.show();
+    TailParam->Rec.UseThread = false;
+    w.EditComboBox->setText(logFile);
+    bool clickedDuringRead = false;
+    std::function<void()> clickOnceReading = [&] {
+        if (!w.FBusy) {
+            QTimer::singleShot(0, &w, clickOnceReading);
+            return;
+        }
+        clickedDuringRead = true;
+        w.RzBitBtnStop->click();
+    };
+    QTimer::singleShot(0, &w, clickOnceReading);
+    w.SetTailStatus(tsStart);
+    EXPECT_TRUE(clickedDuringRead);
+    expectConsistent(w, tsStop);
+    EXPECT_FALSE(w.FBusy);
+}
+
+TEST_F(TailStatus, StopWaitsForTheWorkersResults)
+{
+    TFormTail w;
+    w.show();
+    ASSERT_TRUE(TailParam->Rec.UseThread);
+    w.EditComboBox->setText(logFile);
+    w.SetTailStatus(tsStart);
+    ASSERT_TRUE(w.FBusy) << "the worker hands its results over only through the window's events";
+    w.SetTailStatus(tsStop);
+    EXPECT_FALSE(w.FBusy);
+    EXPECT_TRUE(w.MemoTail->toPlainText().contains("three"))
+        << "the first read was shown before the stop ended";
+    expectConsistent(w, tsStop);
 }
 
 TEST_F(TailStatus, TrayItemSwitchesWhateverItsCaption)
