@@ -356,16 +356,25 @@ TEST_F(TailStatus, WithoutATrayHidingMinimisesAndShowingRestores)
 
 TEST_F(TailStatus, QuitClosesTheWindowAndStopsTailing)
 {
-    TFormTail w;
-    w.show();
-    w.EditComboBox->setText(logFile);
-    w.SetTailStatus(tsStart);
-    QSignalSpy closed(&w, &TFormTail::closed);
-    w.QuitLupex1->trigger();
-    EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(closed.count(), 1);
-    EXPECT_EQ(w.FTailStatus, tsStop);
-    EXPECT_FALSE(w.Timer1->isActive());
+    {
+        TFormTail w;
+        w.show();
+        w.EditComboBox->setText(logFile);
+        w.SetTailStatus(tsStart);
+        QSignalSpy closed(&w, &TFormTail::closed);
+        w.QuitLupex1->trigger();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(closed.count(), 1);
+        EXPECT_EQ(w.FTailStatus, tsStop);
+        EXPECT_FALSE(w.Timer1->isActive());
+    }
+    // From the tray, with the window hidden there (one main window at a time).
+    TFormTail hidden;
+    hidden.show();
+    hidden.hide();
+    QSignalSpy hiddenClosed(&hidden, &TFormTail::closed);
+    hidden.QuitLupex1->trigger();
+    EXPECT_EQ(hiddenClosed.count(), 1);
 }
 
 // Qt delivers a drop only during a real drag; the window's drop handler gets the event here directly.
