@@ -230,7 +230,7 @@ TTailReadJob TTailPass::takeJob()
     TFormTail& w = form_;
     // A raised flag of the last read means tailing stopped since: the new-lines start is a new one.
     if (!w.FStopFlag || w.FStopFlag->load() || w.FNewLinesStart != newLinesStartLeft_)
-        newLinesFile_.clear();
+        setNewLinesFile({}, {});
 
     TTailReadJob job;
     if (w.FManager) {
@@ -243,6 +243,7 @@ TTailReadJob TTailPass::takeJob()
     job.KillSpace = w.CheckBoxCompactSpace->isChecked();
     job.NewLinesStart = w.FNewLinesStart;
     job.NewLinesFile = newLinesFile_;
+    job.NewLinesIdentity = newLinesIdentity_;
     job.OffsetLimit = std::max<std::int64_t>(job.Offset, kMaxOffsetLimit);
     job.Stopped = std::make_shared<std::atomic<bool>>(false);
     w.FStopFlag = job.Stopped;
@@ -343,7 +344,7 @@ std::optional<TAlertMailRequest> TTailPass::applyRead(const TTailReadOutcome& ou
     if (out.NewLinesReset)
         w.FNewLinesStart = 0;
     if (newLinesFile_.isEmpty() || out.NewLinesReset)
-        newLinesFile_ = out.FileName;
+        setNewLinesFile(out.FileName, out.Result.File);
     newLinesStartLeft_ = w.FNewLinesStart;
 
     if (job_.AutoOffset && w.RzSpinEditOffset->value() != out.Result.Offset)
@@ -522,8 +523,14 @@ void TTailPass::carryOutClearRequest()
     const TTailReadResult& r = outcome_->Result;
     w.FClearRequested = false;
     w.FNewLinesStart = std::min(r.BlockStart + r.BytesRead, r.FileSize);
-    newLinesFile_ = outcome_->FileName;
+    setNewLinesFile(outcome_->FileName, r.File);
     newLinesStartLeft_ = w.FNewLinesStart;
+}
+
+void TTailPass::setNewLinesFile(const QString& name, const TFileIdentity& identity)
+{
+    newLinesFile_ = name;
+    newLinesIdentity_ = identity;
 }
 
 void TTailPass::showWaitingText()

@@ -96,6 +96,7 @@ private:
     void endTick(bool readTick);
     void adaptRefreshPeriod();
     void carryOutClearRequest();
+    void setNewLinesFile(const QString& name, const TFileIdentity& identity);
     void showWaitingText();
 
     TFormTail& form_;
@@ -108,8 +109,10 @@ private:
     QMetaObject::Connection textWatch_;
     // The alert line as read that alerted last.
     std::string lastAlertLineAsRead_ = "QRVWASHERE";
-    // The file the new-lines start was set in; empty until a read of this tailing session names it.
+    // The file the new-lines start was set in; empty and unknown until a read of this tailing session names
+    // it.
     QString newLinesFile_;
+    TFileIdentity newLinesIdentity_;
     // FNewLinesStart as the pass left it; another value was set by someone else for a file yet unnamed.
     std::int64_t newLinesStartLeft_ = 0;
 

@@ -57,8 +57,9 @@ void readFile(const TTailReadJob& job, TTailLineProcessor& processor, const TTai
     }
     processor.BeginRead(job.Line);
     out.Result = ReadFileEnd(readParams(job, out.FileName, newLinesStart, hooks), processor);
-    if (newLinesStart > 0 && out.Result.FileSize < newLinesStart) {
-        // Truncated or replaced in place: everything in it is new.
+    const bool replaced = job.NewLinesIdentity.Known() && out.Result.File != job.NewLinesIdentity;
+    if (newLinesStart > 0 && (out.Result.FileSize < newLinesStart || replaced)) {
+        // Truncated in place, or another file under the name: everything in it is new.
         out.NewLinesReset = true;
         processor.BeginRead(job.Line);
         out.Result = ReadFileEnd(readParams(job, out.FileName, 0, hooks), processor);

@@ -25,9 +25,11 @@ struct TTailReadJob {
     bool AutoOffset = false;
     bool KillSpace = false;
     std::int64_t NewLinesStart = 0;
-    // The file the new-lines start was taken in; when the path now resolves to another file the read
-    // starts from the beginning. Empty: the start holds for whatever file the path gives.
+    // The file the new-lines start was taken in, by name and by identity; when the path now gives another
+    // file (another name, or the same name for a file rotated and created again) the read starts from the
+    // beginning. Empty and unknown: the start holds for whatever file the path gives.
     QString NewLinesFile;
+    TFileIdentity NewLinesIdentity;
     std::int64_t OffsetLimit = 999999;
     std::shared_ptr<std::atomic<bool>> Stopped; // this read's own stop flag
     TTailLineSettings Line;
@@ -43,7 +45,7 @@ struct TTailReadOutcome {
     TTailReadKind Kind = TTailReadKind::Failed;
     QString FileName; // the resolved name
     // The new-lines start no longer held (the file shrank below it or the path gives another file): the
-    // read started from the beginning of the file.
+    // read started from the beginning of the file. Result.File names the file read.
     bool NewLinesReset = false;
     TTailReadResult Result;
     QString Text; // the lines to show, each followed by a line break

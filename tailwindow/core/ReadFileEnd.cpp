@@ -66,9 +66,11 @@ public:
         if (!S_ISREG(st.st_mode))
             throw EInOutError(EINVAL, "Not a regular file");
         size_ = st.st_size;
+        identity_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
     }
 
     std::int64_t size() const { return size_; }
+    const TFileIdentity& identity() const { return identity_; }
 
     // Reads up to count bytes at pos; fewer only at the end of the file.
     std::int64_t readAt(std::int64_t pos, char* into, std::int64_t count) const
@@ -93,9 +95,11 @@ public:
 private:
     Descriptor fd_;
     std::int64_t size_ = 0;
+    TFileIdentity identity_;
 };
 
 struct BlockRead {
+    TFileIdentity file;
     std::int64_t fileSize = 0;
     std::int64_t blockStart = 0;
     std::int64_t bytesRead = 0;
@@ -105,6 +109,7 @@ BlockRead readBlock(const TTailReadParams& params, std::int64_t offset, char* in
 {
     ReadOnlyFile file(params.FileName);
     BlockRead block;
+    block.file = file.identity();
     block.fileSize = file.size();
     block.blockStart = std::max(block.fileSize - offset - params.BufferSize, std::int64_t{0});
     block.blockStart = std::max(block.blockStart, params.NewLinesStart);
@@ -175,6 +180,7 @@ TTailReadResult ReadFileEnd(const TTailReadParams& params, TLineProcessor& proce
         result.FileSize = block.fileSize;
         result.BlockStart = block.blockStart;
         result.BytesRead = block.bytesRead;
+        result.File = block.file;
         sendStatus(params, "Analyzing");
         processor.BeginBlock();
         const std::int64_t lastShown = SplitBlock(buffer, block.bytesRead, params.KillSpace, processor);

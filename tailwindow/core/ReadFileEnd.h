@@ -56,12 +56,22 @@ struct TTailReadParams {
     std::function<void()> Yield;                  // called between two block reads; may be empty
 };
 
+// Which file a path named when it was read: a log rotated by rename and created again is another file
+// under the same name.
+struct TFileIdentity {
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    bool Known() const { return Device != 0 || Inode != 0; }
+    bool operator==(const TFileIdentity&) const = default;
+};
+
 // Values of the last block read.
 struct TTailReadResult {
     std::int64_t FileSize = 0;   // size of the file when it was opened
     std::int64_t BlockStart = 0; // position of the block's first byte
     std::int64_t BytesRead = 0;  // bytes read into TailBuffer
     std::int64_t Offset = 0;     // the offset last computed
+    TFileIdentity File;          // the file opened
 };
 
 // Reads the end of params.FileName into TailBuffer and hands its lines to processor.

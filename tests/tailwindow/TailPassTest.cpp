@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QScrollBar>
@@ -464,14 +465,20 @@ TEST(TailPassClear, WhileTheFileIsMissingEmptiesAtOnce)
     EXPECT_FALSE(f.w.FClearRequested);
 }
 
-TEST(TailPassNewLines, TruncatedFileIsShownFromItsStart)
+// Starts on the lines and clears the view: from then on only new lines are shown.
+void startAndClear(TailPassFixture& f, const QByteArray& content)
 {
-    TailPassFixture f;
-    f.startOn(numberedLines(1, 50));
+    f.startOn(content);
     f.w.FClearRequested = true;
     f.readNow();
     f.readNow();
     ASSERT_EQ(f.shown(), "");
+}
+
+TEST(TailPassNewLines, TruncatedFileIsShownFromItsStart)
+{
+    TailPassFixture f;
+    startAndClear(f, numberedLines(1, 50));
     f.write("app.log", "fresh 1\nfresh 2\n"); // truncated and written again
     f.readNow();
     EXPECT_EQ(f.shown(), "fresh 1\nfresh 2\n");
@@ -479,6 +486,20 @@ TEST(TailPassNewLines, TruncatedFileIsShownFromItsStart)
     f.append("app.log", "fresh 3\n");
     f.readNow();
     EXPECT_EQ(f.shown(), "fresh 1\nfresh 2\nfresh 3\n");
+}
+
+TEST(TailPassNewLines, FileRotatedUnderTheSameNameShowsItWhole)
+{
+    TailPassFixture f;
+    startAndClear(f, numberedLines(1, 5));
+    ASSERT_TRUE(QFile::rename(f.path("app.log"), f.path("app.log.1")));
+    f.write("app.log", numberedLines(1, 40, "rotated")); // longer than the new-lines start
+    f.readNow();
+    EXPECT_EQ(f.shown(), numberedText(1, 40, "rotated"));
+    EXPECT_EQ(f.w.FNewLinesStart, 0);
+    f.append("app.log", "rotated 41\n");
+    f.readNow();
+    EXPECT_EQ(f.shown(), numberedText(1, 41, "rotated"));
 }
 
 TEST(TailPassNewLines, PathResolvingToAnotherFileShowsItWhole)
