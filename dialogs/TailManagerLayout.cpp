@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -223,6 +224,7 @@ void TFormTailManager::buildLayout()
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     RzPageControl1 = place(new QTabWidget(this), this, "RzPageControl1", {6, 7, 465, 390}, akStretchBoth);
+    RzPageControl1->tabBar()->setCursor(Qt::PointingHandCursor);
     TabSheet1 = container(new QWidget, kSheetSize);
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
     TabSheet2 = container(new QWidget, kSheetSize);

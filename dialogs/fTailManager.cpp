@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -72,6 +73,14 @@ void TFormTailManager::FormCreate()
         combo->addItems(ReadMethodNames());
     }
     LabelINIFN->setText(GetIniFileName());
+}
+
+void TFormTailManager::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        if (const QScreen* screen = this->screen()) // centred on the screen, not on the owner
+            move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    QDialog::setVisible(visible);
 }
 
 void TFormTailManager::showEvent(QShowEvent* event)

@@ -156,6 +156,8 @@ public slots:
     void SpeedButton1Click();
     void SpeedButton2Click();
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
