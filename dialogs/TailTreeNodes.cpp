@@ -11,6 +11,7 @@ namespace TailTree {
 namespace {
 
 constexpr int kEntryRole = Qt::UserRole;
+constexpr int kStateImageRole = Qt::UserRole + 1;
 
 bool hasParentSlot(int level)
 {
@@ -58,6 +59,17 @@ int StateImageIndex(const TTailFile& entry, bool expanded, bool hasChildren)
     if (!entry.Path.isEmpty())
         return imgFile;
     return expanded && hasChildren ? imgGroupOpen : imgGroupClosed;
+}
+
+int StateImageOf(const QTreeWidgetItem* node)
+{
+    const QVariant image = node->data(0, kStateImageRole);
+    return image.isValid() ? image.toInt() : -1;
+}
+
+void SetStateImage(QTreeWidgetItem* node, int image)
+{
+    node->setData(0, kStateImageRole, image);
 }
 
 TTailFile* EntryOf(const QTreeWidgetItem* node)

@@ -30,6 +30,10 @@ QString NodeText(const TTailFile& entry);
 // 3 for a file; 2 for an expanded group with children; else 1.
 int StateImageIndex(const TTailFile& entry, bool expanded, bool hasChildren);
 
+// The state image a node was given (-1: none yet).
+int StateImageOf(const QTreeWidgetItem* node);
+void SetStateImage(QTreeWidgetItem* node, int image);
+
 TTailFile* EntryOf(const QTreeWidgetItem* node);
 // A node whose entry has a path (it may have children too).
 bool IsFileNode(const QTreeWidgetItem* node);
