@@ -1,0 +1,240 @@
+#include "tailwindow/WindowControls.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+
+#include <algorithm>
+
+TClickLabel::TClickLabel(const QString& text, QWidget* parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setText(text);
+}
+
+void TClickLabel::mousePressEvent(QMouseEvent* event)
+{
+    pressed_ = event->button() == Qt::LeftButton;
+    QLabel::mousePressEvent(event);
+}
+
+void TClickLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->pos());
+    pressed_ = false;
+    QLabel::mouseReleaseEvent(event);
+    emit mouseReleased(event->button());
+    if (click)
+        emit clicked();
+}
+
+void TClickLabel::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QLabel::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit doubleClicked();
+}
+
+THoverLabel::THoverLabel(const QString& text, QWidget* parent)
+    : TClickLabel(text, parent), hotTrackColor_(palette().color(QPalette::Highlight))
+{
+    setAlignment(Qt::AlignCenter);
+    setAttribute(Qt::WA_Hover);
+}
+
+void THoverLabel::SetHotTrack(bool on)
+{
+    hotTrack_ = on;
+    update();
+}
+
+void THoverLabel::SetHotTrackColor(const QColor& color)
+{
+    hotTrackColor_ = color;
+    update();
+}
+
+void THoverLabel::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(palette().color(QPalette::Mid));
+    p.setBrush(IsHot() ? hotTrackColor_ : palette().color(QPalette::Window));
+    p.drawRoundedRect(box, 3, 3);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(rect(), int(alignment()), text());
+}
+
+void THoverLabel::enterEvent(QEnterEvent* event)
+{
+    hovered_ = true;
+    update();
+    TClickLabel::enterEvent(event);
+}
+
+void THoverLabel::leaveEvent(QEvent* event)
+{
+    hovered_ = false;
+    update();
+    TClickLabel::leaveEvent(event);
+}
+
+TSpeedButton::TSpeedButton(const QIcon& image, QWidget* parent) : QToolButton(parent)
+{
+    setAutoRaise(true);
+    setIcon(image);
+    setIconSize(QSize(16, 16));
+    setToolButtonStyle(Qt::ToolButtonIconOnly);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TSpeedButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    QToolButton::mouseReleaseEvent(event);
+    emit mouseReleased(event->button());
+}
+
+TSpinEdit::TSpinEdit(int min, int max, int step, int value, QWidget* parent) : QSpinBox(parent)
+{
+    setRange(min, max);
+    setSingleStep(step);
+    setValue(value);
+}
+
+bool TSpinEdit::AllowKeyEdit() const
+{
+    return !lineEdit()->isReadOnly();
+}
+
+void TSpinEdit::SetAllowKeyEdit(bool allow)
+{
+    lineEdit()->setReadOnly(!allow);
+}
+
+TSortedComboBox::TSortedComboBox(QWidget* parent) : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr);
+}
+
+void TSortedComboBox::AddSorted(const QString& item)
+{
+    const QStringList items = Items();
+    const auto at =
+        std::upper_bound(items.begin(), items.end(), item, [](const QString& a, const QString& b) {
+            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        });
+    // Qt selects the first item put into an empty list, which would replace the field's text.
+    const QString text = currentText();
+    const QSignalBlocker quiet(this);
+    insertItem(int(at - items.begin()), item);
+    if (currentText() != text) {
+        setCurrentIndex(-1);
+        setEditText(text);
+    }
+}
+
+QStringList TSortedComboBox::Items() const
+{
+    QStringList items;
+    items.reserve(count());
+    for (int i = 0; i < count(); ++i)
+        items << itemText(i);
+    return items;
+}
+
+TTailMemo::TTailMemo(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+int TTailMemo::LineCount() const
+{
+    return document()->lineCount();
+}
+
+int TTailMemo::FirstVisibleLine() const
+{
+    return verticalScrollBar()->value();
+}
+
+int TTailMemo::VisibleLines() const
+{
+    const int margins = 2 * int(document()->documentMargin());
+    const int lineHeight = fontMetrics().lineSpacing();
+    return lineHeight > 0 ? std::max(0, viewport()->height() - margins) / lineHeight : 0;
+}
+
+void TTailMemo::mousePressEvent(QMouseEvent* event)
+{
+    emit mousePressed(event->button());
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+void TTailMemo::mouseReleaseEvent(QMouseEvent* event)
+{
+    QPlainTextEdit::mouseReleaseEvent(event);
+    emit mouseReleased(event->button());
+}
+
+void TTailMemo::wheelEvent(QWheelEvent* event)
+{
+    bool handled = false;
+    if (event->angleDelta().y() > 0)
+        emit wheelUp(&handled);
+    if (handled)
+        event->accept();
+    else
+        QPlainTextEdit::wheelEvent(event);
+}
+
+void TTailMemo::contextMenuEvent(QContextMenuEvent* event)
+{
+    bool handled = false;
+    emit contextPopup(event->pos(), &handled);
+    if (handled)
+        event->accept();
+    else if (popup_)
+        popup_->popup(event->globalPos());
+    else
+        QPlainTextEdit::contextMenuEvent(event);
+}
+
+TPaintPanel::TPaintPanel(QWidget* parent) : QFrame(parent)
+{
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+}
+
+void TPaintPanel::paintEvent(QPaintEvent* event)
+{
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    emit paint(&painter);
+}
+
+TStatusPane::TStatusPane(QWidget* parent) : TClickLabel(QString(), parent)
+{
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setIndent(2);
+}
+
+QString plainToolTip(const QString& text)
+{
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
+}
+
+QFont designWindowFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow")});
+    font.setPixelSize(11);
+    return font;
+}

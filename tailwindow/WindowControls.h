@@ -1,0 +1,154 @@
+#pragma once
+// The small control kinds of the main window and the alerts window that plain Qt widgets lack: labels and
+// buttons that report clicks and releases, a spin edit that can refuse typing, a combo box with a sorted
+// history, the text area with its mouse events, a panel painted by its owner and the status bar panes.
+#include <QColor>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QToolButton>
+
+class QMenu;
+
+// A label that shows its text as plain text and reports clicks, double clicks and button releases.
+class TClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TClickLabel(const QString& text, QWidget* parent);
+
+signals:
+    void clicked();
+    void doubleClicked();
+    void mouseReleased(Qt::MouseButton button);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    bool pressed_ = false;
+};
+
+// A label with a flat rounded border whose background takes the hover colour under the mouse while the
+// hover effect is on. Its normal colours are those of its palette (Window and WindowText).
+class THoverLabel : public TClickLabel {
+    Q_OBJECT
+public:
+    THoverLabel(const QString& text, QWidget* parent);
+
+    bool HotTrack() const { return hotTrack_; }
+    void SetHotTrack(bool on);
+    QColor HotTrackColor() const { return hotTrackColor_; }
+    void SetHotTrackColor(const QColor& color);
+    bool IsHot() const { return hotTrack_ && hovered_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    bool hotTrack_ = true;
+    bool hovered_ = false;
+    QColor hotTrackColor_;
+};
+
+// A flat button with an image; reports the release of any mouse button besides the left click.
+class TSpeedButton : public QToolButton {
+    Q_OBJECT
+public:
+    TSpeedButton(const QIcon& image, QWidget* parent);
+
+signals:
+    void mouseReleased(Qt::MouseButton button);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// An integer spin edit; with typing off its value changes only by its buttons and the arrow keys.
+class TSpinEdit : public QSpinBox {
+    Q_OBJECT
+public:
+    TSpinEdit(int min, int max, int step, int value, QWidget* parent);
+
+    bool AllowKeyEdit() const;
+    void SetAllowKeyEdit(bool allow);
+};
+
+// An editable combo box whose items stay sorted (letter case ignored), without completion, and which never
+// adds what is typed by itself.
+class TSortedComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit TSortedComboBox(QWidget* parent);
+
+    // Adds an item at its sorted place; the text of the field is left as it is.
+    void AddSorted(const QString& item);
+    QStringList Items() const;
+};
+
+// The text area: plain text, with the mouse, wheel and context-menu events of the main window.
+class TTailMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TTailMemo(QWidget* parent);
+
+    void SetPopupMenu(QMenu* menu) { popup_ = menu; }
+    QMenu* PopupMenu() const { return popup_; }
+
+    // Lines as the text area counts them, wrapped parts included.
+    int LineCount() const;
+    // The first line (counting wrapped parts) at the top of the view.
+    int FirstVisibleLine() const;
+    // The height of the text rectangle divided by the line height of the font, rounded down.
+    int VisibleLines() const;
+
+signals:
+    void mousePressed(Qt::MouseButton button);
+    void mouseReleased(Qt::MouseButton button);
+    // A handler sets *handled to keep the default behaviour from running.
+    void wheelUp(bool* handled);
+    void contextPopup(const QPoint& pos, bool* handled);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    QMenu* popup_ = nullptr;
+};
+
+// A sunken panel that lets its owner paint its inside.
+class TPaintPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit TPaintPanel(QWidget* parent);
+
+signals:
+    void paint(QPainter* painter);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// One pane of the status bar: plain text, clickable, sunken.
+class TStatusPane : public TClickLabel {
+    Q_OBJECT
+public:
+    explicit TStatusPane(QWidget* parent);
+};
+
+// A tooltip text that shows outside text (a file name, a log line) literally: Qt takes a tooltip that looks
+// like markup for rich text, so such a text is turned into markup that shows it as it is.
+QString plainToolTip(const QString& text);
+
+// The windows' font: "MS Sans Serif" at 11 pixels, a condensed sans where it is missing, so that captions
+// keep the widths they were laid out for.
+QFont designWindowFont();

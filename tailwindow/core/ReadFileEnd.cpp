@@ -1,0 +1,192 @@
+#include "tailwindow/core/ReadFileEnd.h"
+
+#include "tailwindow/core/BlockSplit.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <system_error>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Auto offset: a block whose last part of this many bytes shows a line is enough.
+constexpr std::int64_t ShownTailBytes = 5120;
+
+char* tailBufferData()
+{
+    static const auto buffer = std::make_unique<char[]>(TailBufferSize);
+    return buffer.get();
+}
+
+// An open descriptor, closed when the object goes, also when a constructor that holds it throws.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return fd_; }
+    // Closes now and reports the failure; Linux releases the descriptor even when close is interrupted.
+    void close()
+    {
+        const int fd = std::exchange(fd_, -1);
+        if (::close(fd) != 0 && errno != EINTR)
+            throw EInOutError::FromErrno(errno);
+    }
+
+private:
+    int fd_;
+};
+
+// A watched regular file, open for reading only while the object lives. Nothing is locked: the writer keeps
+// writing. Opening never blocks (a FIFO without writer is refused, not waited on).
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC))
+    {
+        if (fd_.get() < 0)
+            throw EInOutError::FromErrno(errno);
+        struct stat st {};
+        if (::fstat(fd_.get(), &st) != 0)
+            throw EInOutError::FromErrno(errno);
+        if (S_ISDIR(st.st_mode))
+            throw EInOutError::FromErrno(EISDIR);
+        if (!S_ISREG(st.st_mode))
+            throw EInOutError(EINVAL, "Not a regular file");
+        size_ = st.st_size;
+    }
+
+    std::int64_t size() const { return size_; }
+
+    // Reads up to count bytes at pos; fewer only at the end of the file.
+    std::int64_t readAt(std::int64_t pos, char* into, std::int64_t count) const
+    {
+        std::int64_t done = 0;
+        while (done < count) {
+            const ssize_t got =
+                ::pread(fd_.get(), into + done, static_cast<std::size_t>(count - done), pos + done);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                throw EInOutError::FromErrno(errno);
+            if (got == 0)
+                break;
+            done += got;
+        }
+        return done;
+    }
+
+    void close() { fd_.close(); }
+
+private:
+    Descriptor fd_;
+    std::int64_t size_ = 0;
+};
+
+struct BlockRead {
+    std::int64_t fileSize = 0;
+    std::int64_t blockStart = 0;
+    std::int64_t bytesRead = 0;
+};
+
+BlockRead readBlock(const TTailReadParams& params, std::int64_t offset, char* into)
+{
+    ReadOnlyFile file(params.FileName);
+    BlockRead block;
+    block.fileSize = file.size();
+    block.blockStart = std::max(block.fileSize - offset - params.BufferSize, std::int64_t{0});
+    block.blockStart = std::max(block.blockStart, params.NewLinesStart);
+    // A file that shrank below the new-lines start gives an empty block.
+    if (block.blockStart < block.fileSize)
+        block.bytesRead = file.readAt(block.blockStart, into, params.BufferSize);
+    file.close();
+    return block;
+}
+
+void sendStatus(const TTailReadParams& params, std::string_view text)
+{
+    if (params.Status)
+        params.Status(text);
+}
+
+void sendReadingAt(const TTailReadParams& params, std::int64_t offset)
+{
+    char text[40] = "Reading at ";
+    constexpr std::size_t prefix = sizeof("Reading at ") - 1;
+    const auto done = std::to_chars(text + prefix, text + sizeof(text), offset);
+    sendStatus(params, std::string_view(text, static_cast<std::size_t>(done.ptr - text)));
+}
+
+// Before the offset moves: the block ends with a shown line, holds the whole file or starts at its start.
+bool blockIsEnough(const TTailReadParams& params, const BlockRead& block, std::int64_t lastShown)
+{
+    const std::int64_t b = params.BufferSize;
+    return std::max(std::int64_t{0}, b - ShownTailBytes) < lastShown || block.fileSize < b ||
+           block.blockStart == 0;
+}
+
+// After the offset moved: it reached the limit, the block reached the new-lines start, or tailing stopped.
+bool mustStopMoving(const TTailReadParams& params, const BlockRead& block, std::int64_t offset)
+{
+    return offset >= params.OffsetLimit || block.blockStart <= params.NewLinesStart ||
+           (params.Stopped && params.Stopped->load(std::memory_order_acquire));
+}
+
+} // namespace
+
+EInOutError::EInOutError(int errorCode, const std::string& message)
+    : std::runtime_error(message), errorCode_(errorCode)
+{
+}
+
+EInOutError EInOutError::FromErrno(int errorCode)
+{
+    return EInOutError(errorCode, std::system_category().message(errorCode));
+}
+
+std::span<char> TailBuffer()
+{
+    return {tailBufferData(), static_cast<std::size_t>(TailBufferSize)};
+}
+
+TTailReadResult ReadFileEnd(const TTailReadParams& params, TLineProcessor& processor)
+{
+    if (params.BufferSize < 1 || params.BufferSize > TailBufferSize)
+        throw std::invalid_argument("buffer size out of range");
+    char* const buffer = tailBufferData();
+
+    TTailReadResult result;
+    result.Offset = params.AutoOffset ? 0 : params.Offset;
+    for (;;) {
+        sendReadingAt(params, result.Offset);
+        const BlockRead block = readBlock(params, result.Offset, buffer);
+        result.FileSize = block.fileSize;
+        result.BlockStart = block.blockStart;
+        result.BytesRead = block.bytesRead;
+        sendStatus(params, "Analyzing");
+        processor.BeginBlock();
+        const std::int64_t lastShown = SplitBlock(buffer, block.bytesRead, params.KillSpace, processor);
+
+        if (!params.AutoOffset || blockIsEnough(params, block, lastShown))
+            break;
+        // The next block ends where the last shown line's terminator begins (one byte further when none).
+        result.Offset += params.BufferSize - lastShown;
+        if (mustStopMoving(params, block, result.Offset))
+            break;
+        if (params.Yield)
+            params.Yield();
+    }
+    return result;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Reading the end of a watched file: one block that ends a given offset before the end of the file, split
+// into lines that a line processor takes or leaves; with auto offset the block moves back until a line is
+// shown.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// Size of the one read buffer; no block read asks for more.
+inline constexpr std::int64_t TailBufferSize = 500005;
+
+// The one read buffer of the program, allocated once. One read uses it at a time (the tail pass's busy mark).
+std::span<char> TailBuffer();
+
+// Where the lines of a block read go.
+class TLineProcessor {
+public:
+    virtual ~TLineProcessor() = default;
+    // A block read begins: forget the lines of the previous block.
+    virtual void BeginBlock() = 0;
+    // One line without its terminator; the view lives only during the call. endIndex is the index in the
+    // block of the CR or LF that ended the line, or the byte count for a last line without terminator.
+    // Answers true when the line is shown.
+    virtual bool ProcessLine(std::string_view line, std::int64_t endIndex) = 0;
+};
+
+// A file could not be opened, sized, read or closed; what() is the operating system's text.
+class EInOutError : public std::runtime_error {
+public:
+    EInOutError(int errorCode, const std::string& message);
+    // Error of the system call (errno), with its own text.
+    static EInOutError FromErrno(int errorCode);
+    int ErrorCode() const noexcept { return errorCode_; }
+
+private:
+    int errorCode_;
+};
+
+struct TTailReadParams {
+    std::string FileName;              // path of the one file to read, in the local encoding
+    std::int64_t BufferSize = 50000;   // bytes per block, 1..TailBufferSize (the setting is 1000..500000)
+    std::int64_t Offset = 0;           // distance between the end of the block and the end of the file
+    bool AutoOffset = false;           // move the block back while its last 5120 bytes show nothing
+    bool KillSpace = false;            // a TAB becomes a blank; a blank after a blank is dropped
+    std::int64_t NewLinesStart = 0;    // no block starts before this position
+    std::int64_t OffsetLimit = 999999; // the largest offset the auto offset may reach
+    // Raised by another thread when tailing stops; ends the auto-offset block reads. May be null.
+    std::shared_ptr<const std::atomic<bool>> Stopped;
+    std::function<void(std::string_view)> Status; // "Reading at <offset>", "Analyzing"; may be empty
+    std::function<void()> Yield;                  // called between two block reads; may be empty
+};
+
+// Values of the last block read.
+struct TTailReadResult {
+    std::int64_t FileSize = 0;   // size of the file when it was opened
+    std::int64_t BlockStart = 0; // position of the block's first byte
+    std::int64_t BytesRead = 0;  // bytes read into TailBuffer
+    std::int64_t Offset = 0;     // the offset last computed
+};
+
+// Reads the end of params.FileName into TailBuffer and hands its lines to processor.
+// Throws EInOutError when the file cannot be opened, sized, read or closed, or is no regular file;
+// std::invalid_argument when params.BufferSize is outside 1..TailBufferSize.
+TTailReadResult ReadFileEnd(const TTailReadParams& params, TLineProcessor& processor);

@@ -1,0 +1,129 @@
+#!/usr/bin/python3
+"""A real SMTP server on 127.0.0.1 for the e-mail tests: aiosmtpd, recording every message it receives.
+
+Each message becomes <out>/<n>.json with the envelope, the decoded headers and body, how the session
+authenticated and whether it ran over TLS. Prints "READY <port>" once it accepts connections and runs until
+stdin closes.
+
+Options:
+  --out DIR            folder for the records (required)
+  --login USER:PASS    offer AUTH and accept only these credentials (else AUTH is offered only after STARTTLS)
+  --exclude-login      with --login: offer AUTH without the LOGIN mechanism
+  --refuse-ehlo        answer EHLO with 502, so clients fall back to HELO
+  --starttls           offer STARTTLS with a certificate made for 127.0.0.1 (written to DIR/cert.pem)
+"""
+import argparse
+import email
+import email.policy
+import json
+import os
+import socket
+import ssl
+import subprocess
+import sys
+
+from aiosmtpd.controller import Controller
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+
+
+class Recorder:
+    def __init__(self, out):
+        self.out = out
+        self.count = 0
+
+    async def handle_DATA(self, server, session, envelope):
+        message = email.message_from_bytes(envelope.original_content, policy=email.policy.default)
+        body = message.get_body(preferencelist=("plain",))
+        login = session.auth_data.login.decode() if isinstance(session.auth_data, LoginPassword) else None
+        record = {
+            "mail_from": envelope.mail_from,
+            "rcpt_tos": envelope.rcpt_tos,
+            "helo": session.host_name,
+            "extended_smtp": bool(session.extended_smtp),
+            "login": login,
+            "tls": session.ssl is not None,
+            "from": str(message["From"]),
+            "to": str(message["To"]),
+            "subject": str(message["Subject"]),
+            "content_type": message.get_content_type(),
+            "charset": message.get_content_charset(),
+            "body": body.get_content() if body is not None else None,
+            "raw": envelope.original_content.decode("utf-8", "replace"),
+        }
+        self.count += 1
+        path = os.path.join(self.out, "%d.json" % self.count)
+        with open(path + ".tmp", "w", encoding="utf-8") as f:
+            json.dump(record, f)
+        os.rename(path + ".tmp", path)
+        return "250 OK"
+
+
+class RecordingSMTP(SMTP):
+    refuse_ehlo = False
+
+    async def smtp_EHLO(self, hostname):
+        if self.refuse_ehlo:
+            await self.push("502 Command not implemented")
+            return
+        await super().smtp_EHLO(hostname)
+
+
+class RecordingController(Controller):
+    def factory(self):
+        return RecordingSMTP(self.handler, **self.SMTP_kwargs)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def make_tls_context(folder):
+    cert = os.path.join(folder, "cert.pem")
+    key = os.path.join(folder, "key.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                    "-nodes", "-keyout", key, "-out", cert, "-days", "1", "-subj", "/CN=127.0.0.1",
+                    "-addext", "subjectAltName=IP:127.0.0.1"], check=True, capture_output=True)
+    context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    context.load_cert_chain(cert, key)
+    return context
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--login")
+    parser.add_argument("--exclude-login", action="store_true")
+    parser.add_argument("--refuse-ehlo", action="store_true")
+    parser.add_argument("--starttls", action="store_true")
+    args = parser.parse_args()
+
+    smtp_options = {}
+    if args.login:
+        smtp_options["auth_require_tls"] = False
+        user, password = args.login.split(":", 1)
+
+        def authenticator(server, session, envelope, mechanism, auth_data):
+            ok = auth_data.login.decode() == user and auth_data.password.decode() == password
+            return AuthResult(success=ok, handled=False, auth_data=auth_data if ok else None)
+
+        smtp_options["authenticator"] = authenticator
+        if args.exclude_login:
+            smtp_options["auth_exclude_mechanism"] = ["LOGIN"]
+    if args.starttls:
+        smtp_options["tls_context"] = make_tls_context(args.out)
+    RecordingSMTP.refuse_ehlo = args.refuse_ehlo
+
+    port = free_port()
+    controller = RecordingController(Recorder(args.out), hostname="127.0.0.1", port=port, **smtp_options)
+    controller.start()
+    print("READY %d" % port, flush=True)
+    try:
+        sys.stdin.read()
+    finally:
+        controller.stop()
+
+
+if __name__ == "__main__":
+    main()
