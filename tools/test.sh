@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds Lupex (Debug, AddressSanitizer + UndefinedBehaviorSanitizer) and runs every test with CTest;
-# then runs the threaded tests once more under ThreadSanitizer.
+# then runs the threaded tests once more under ThreadSanitizer. LUPEX_JOBS caps the build and test jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 
-jobs=$(nproc)
+jobs=${LUPEX_JOBS:-$(nproc)}
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

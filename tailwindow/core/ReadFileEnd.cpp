@@ -1,5 +1,7 @@
 #include "tailwindow/core/ReadFileEnd.h"
 
+#include "tailwindow/core/BlockSplit.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -106,81 +108,11 @@ BlockRead readBlock(const TTailReadParams& params, std::int64_t offset, char* in
     block.fileSize = file.size();
     block.blockStart = std::max(block.fileSize - offset - params.BufferSize, std::int64_t{0});
     block.blockStart = std::max(block.blockStart, params.NewLinesStart);
-    block.bytesRead = file.readAt(block.blockStart, into, params.BufferSize);
+    // A file that shrank below the new-lines start gives an empty block.
+    if (block.blockStart < block.fileSize)
+        block.bytesRead = file.readAt(block.blockStart, into, params.BufferSize);
     file.close();
     return block;
-}
-
-bool holdsVisibleByte(const char* begin, const char* end)
-{
-    return std::any_of(begin, end, [](char c) { return static_cast<unsigned char>(c) > ' '; });
-}
-
-// In place: TABs become blanks and a blank that follows a blank is dropped. Returns the new end.
-char* killSpaces(char* begin, char* end)
-{
-    char* out = begin;
-    bool afterBlank = false;
-    for (const char* in = begin; in != end; ++in) {
-        const char c = *in == '\t' ? ' ' : *in;
-        const bool blank = c == ' ';
-        if (!(blank && afterBlank))
-            *out++ = c;
-        afterBlank = blank;
-    }
-    return out;
-}
-
-// Position of the next CR or LF at or after pos, or n. Each search runs once per terminator.
-class TerminatorFinder {
-public:
-    TerminatorFinder(const char* data, std::int64_t n) : data_(data), n_(n) {}
-
-    std::int64_t next(std::int64_t pos)
-    {
-        if (nextLf_ < pos)
-            nextLf_ = find(pos, '\n');
-        if (nextCr_ < pos)
-            nextCr_ = find(pos, '\r');
-        return std::min(nextLf_, nextCr_);
-    }
-
-private:
-    std::int64_t find(std::int64_t pos, char c) const
-    {
-        const void* hit = std::memchr(data_ + pos, c, static_cast<std::size_t>(n_ - pos));
-        return hit ? static_cast<const char*>(hit) - data_ : n_;
-    }
-
-    const char* data_;
-    std::int64_t n_;
-    std::int64_t nextLf_ = -1;
-    std::int64_t nextCr_ = -1;
-};
-
-// Splits the n bytes of data into lines for processor. Returns the end index of the last shown line, or -1.
-std::int64_t splitBlock(char* data, std::int64_t n, bool killSpace, TLineProcessor& processor)
-{
-    std::int64_t lastShown = -1;
-    const auto handOver = [&](std::int64_t begin, std::int64_t end, std::int64_t endIndex) {
-        char* lineEnd = killSpace ? killSpaces(data + begin, data + end) : data + end;
-        if (processor.ProcessLine(std::string_view(data + begin, lineEnd - (data + begin)), endIndex))
-            lastShown = endIndex;
-    };
-
-    TerminatorFinder finder(data, n);
-    std::int64_t pos = 0;
-    for (std::int64_t term = finder.next(pos); term < n; term = finder.next(pos)) {
-        handOver(pos, term, term);
-        pos = term + 1;
-        const char partner = data[term] == '\n' ? '\r' : '\n';
-        if (pos < n && data[pos] == partner)
-            ++pos;
-    }
-    // A last unterminated line of blanks and control bytes is dropped.
-    if (holdsVisibleByte(data + pos, data + n))
-        handOver(pos, n, n);
-    return lastShown;
 }
 
 void sendStatus(const TTailReadParams& params, std::string_view text)
@@ -197,9 +129,19 @@ void sendReadingAt(const TTailReadParams& params, std::int64_t offset)
     sendStatus(params, std::string_view(text, static_cast<std::size_t>(done.ptr - text)));
 }
 
-bool stopRequested(const TTailReadParams& params)
+// Before the offset moves: the block ends with a shown line, holds the whole file or starts at its start.
+bool blockIsEnough(const TTailReadParams& params, const BlockRead& block, std::int64_t lastShown)
 {
-    return params.Stopped && params.Stopped->load(std::memory_order_acquire);
+    const std::int64_t b = params.BufferSize;
+    return std::max(std::int64_t{0}, b - ShownTailBytes) < lastShown || block.fileSize < b ||
+           block.blockStart == 0;
+}
+
+// After the offset moved: it reached the limit, the block reached the new-lines start, or tailing stopped.
+bool mustStopMoving(const TTailReadParams& params, const BlockRead& block, std::int64_t offset)
+{
+    return offset >= params.OffsetLimit || block.blockStart <= params.NewLinesStart ||
+           (params.Stopped && params.Stopped->load(std::memory_order_acquire));
 }
 
 } // namespace
@@ -221,8 +163,7 @@ std::span<char> TailBuffer()
 
 TTailReadResult ReadFileEnd(const TTailReadParams& params, TLineProcessor& processor)
 {
-    const std::int64_t b = params.BufferSize;
-    if (b < 1 || b > TailBufferSize)
+    if (params.BufferSize < 1 || params.BufferSize > TailBufferSize)
         throw std::invalid_argument("buffer size out of range");
     char* const buffer = tailBufferData();
 
@@ -236,14 +177,13 @@ TTailReadResult ReadFileEnd(const TTailReadParams& params, TLineProcessor& proce
         result.BytesRead = block.bytesRead;
         sendStatus(params, "Analyzing");
         processor.BeginBlock();
-        const std::int64_t lastShown = splitBlock(buffer, block.bytesRead, params.KillSpace, processor);
+        const std::int64_t lastShown = SplitBlock(buffer, block.bytesRead, params.KillSpace, processor);
 
-        if (!params.AutoOffset || std::max(std::int64_t{0}, b - ShownTailBytes) < lastShown ||
-            block.fileSize < b || block.blockStart == 0)
+        if (!params.AutoOffset || blockIsEnough(params, block, lastShown))
             break;
-        result.Offset += b - lastShown;
-        if (result.Offset >= params.OffsetLimit || block.blockStart <= params.NewLinesStart ||
-            stopRequested(params))
+        // The next block ends where the last shown line's terminator begins (one byte further when none).
+        result.Offset += params.BufferSize - lastShown;
+        if (mustStopMoving(params, block, result.Offset))
             break;
         if (params.Yield)
             params.Yield();

@@ -107,6 +107,11 @@ struct SplitCase {
     std::vector<Line> lines;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ReadFileEndSplitTest : public ReadFileEndTest, public testing::WithParamInterface<SplitCase> {};
 
 TEST_P(ReadFileEndSplitTest, HandsOverEachLineWithItsEndIndex)
@@ -155,6 +160,11 @@ struct PlacementCase {
     std::vector<Line> firstLines; // at most the first two lines handed over
 };
 
+void PrintTo(const PlacementCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ReadFileEndPlacementTest : public ReadFileEndTest, public testing::WithParamInterface<PlacementCase> {};
 
 // 200 lines "0123456789\n": 2200 bytes, read with a 1000-byte buffer.
@@ -186,7 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"OffsetLargerThanFile", 5000, 0, 0, 1000, {{"0123456789", 10}, {"0123456789", 21}}},
         PlacementCase{"NewLinesStartInsideBlock", 0, 2000, 2000, 200, {{"9", 1}, {"0123456789", 12}}},
         PlacementCase{"NewLinesStartAtEnd", 0, 2200, 2200, 0, {}},
-        PlacementCase{"NewLinesStartPastEnd", 0, 3000, 3000, 0, {}}),
+        PlacementCase{"NewLinesStartPastEnd", 0, 3000, 3000, 0, {}},
+        PlacementCase{"NewLinesStartFarPastEnd", 0, std::int64_t{1} << 62, std::int64_t{1} << 62, 0, {}}),
     [](const testing::TestParamInfo<PlacementCase>& info) { return info.param.name; });
 
 TEST_F(ReadFileEndTest, ReadsTheRealEndOfAFileLargerThan4GiB)
@@ -258,6 +269,11 @@ struct AutoOffsetCase {
     std::int64_t offset;
     std::int64_t lastBlockStart;
 };
+
+void PrintTo(const AutoOffsetCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ReadFileEndAutoOffsetTest : public ReadFileEndTest,
                                   public testing::WithParamInterface<AutoOffsetCase> {};
@@ -340,11 +356,6 @@ TEST(ReadFileEndThreaded, StoppedFromAnotherThreadEndsTheReadsAfterTheBlockInPro
 }
 
 // ---- errors ----
-
-struct ErrorCase {
-    const char* name;
-    int errorCode;
-};
 
 // Runs a read of file and expects an I/O error with the system's text; no descriptor stays open.
 void expectInOutError(const std::function<void()>& readFile, int errorCode, const std::string& text)

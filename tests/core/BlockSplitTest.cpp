@@ -1,0 +1,107 @@
+#include "tailwindow/core/BlockSplit.h"
+#include "tailwindow/core/ReadFileEnd.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Split {
+    std::vector<std::pair<std::string, std::int64_t>> lines;
+    std::int64_t lastShown = -1;
+    bool operator==(const Split&) const = default;
+};
+
+// Shows the lines of odd length, so that the last shown line is not simply the last line.
+bool shows(std::string_view line)
+{
+    return line.size() % 2 == 1;
+}
+
+class Collector : public TLineProcessor {
+public:
+    void BeginBlock() override {}
+    bool ProcessLine(std::string_view line, std::int64_t endIndex) override
+    {
+        lines.emplace_back(line, endIndex);
+        return shows(line);
+    }
+    std::vector<std::pair<std::string, std::int64_t>> lines;
+};
+
+// The splitting rules one byte at a time, as plainly as they can be written.
+Split splitByteByByte(std::string bytes, bool killSpace)
+{
+    Split split;
+    std::string line;
+    const auto handOver = [&](std::int64_t end) {
+        split.lines.emplace_back(line, end);
+        if (shows(line))
+            split.lastShown = end;
+        line.clear();
+    };
+    const std::int64_t n = static_cast<std::int64_t>(bytes.size());
+    for (std::int64_t i = 0; i < n; ++i) {
+        char c = bytes[i];
+        if (c == '\t' && killSpace)
+            c = ' ';
+        if (c == '\n' || c == '\r') {
+            handOver(i);
+            if (i + 1 < n && bytes[i + 1] == (c == '\n' ? '\r' : '\n'))
+                ++i;
+        } else if (!(c == ' ' && killSpace && !line.empty() && line.back() == ' ')) {
+            line += c;
+        }
+    }
+    for (char c : line)
+        if (static_cast<unsigned char>(c) > 32) {
+            handOver(n);
+            break;
+        }
+    return split;
+}
+
+template <class SplitFunction> Split splitWith(SplitFunction split, std::string bytes, bool killSpace)
+{
+    Collector collector;
+    Split result;
+    result.lastShown = split(bytes.data(), static_cast<std::int64_t>(bytes.size()), killSpace, collector);
+    result.lines = std::move(collector.lines);
+    return result;
+}
+
+// Random blocks rich in terminators, blanks and TABs, of every length around the 64-byte chunks.
+std::vector<std::string> randomBlocks()
+{
+    static const char alphabet[] = {'a',  'b',  ' ',  ' ',  ' ',    '\t',  '\t',
+                                    '\r', '\n', '\n', '\0', '\xe9', '\x01'};
+    std::mt19937 random(2024);
+    std::vector<std::string> blocks;
+    for (int length = 0; length < 300; ++length)
+        for (int copy = 0; copy < 4; ++copy) {
+            std::string block(static_cast<std::size_t>(length), ' ');
+            for (char& c : block)
+                c = alphabet[random() % sizeof(alphabet)];
+            blocks.push_back(block);
+        }
+    blocks.push_back(std::string(64, ' ') + "\t" + std::string(63, ' ') + "x");      // runs across chunks
+    blocks.push_back(std::string(63, 'a') + "\r\n" + std::string(62, 'b') + "\n\r"); // pairs across chunks
+    return blocks;
+}
+
+TEST(BlockSplitTest, EveryVariantSplitsLikeTheByteRules)
+{
+    for (const std::string& block : randomBlocks())
+        for (bool killSpace : {false, true}) {
+            const Split expected = splitByteByByte(block, killSpace);
+            ASSERT_EQ(splitWith(SplitBlock, block, killSpace), expected)
+                << testing::PrintToString(block) << " killSpace " << killSpace;
+            ASSERT_EQ(splitWith(SplitBlockBaseline, block, killSpace), expected)
+                << testing::PrintToString(block) << " killSpace " << killSpace;
+        }
+}
+
+} // namespace
