@@ -180,7 +180,9 @@ int main()
     std::vector<char> block(BlockBytes);
 
     TakeAll takeAll;
-    std::vector<double> ours, floor, readAlone;
+    TTailLineSettings withoutAddresses = settings;
+    withoutAddresses.ResolveAddresses = false;
+    std::vector<double> ours, floor, readAlone, oursWithoutAddresses;
     std::size_t shown = 0;
     for (int round = 0; round < Rounds; ++round) {
         ours.push_back(secondsOf([&] {
@@ -189,6 +191,10 @@ int main()
         }));
         shown = processor.ShownLines().size();
         floor.push_back(secondsOf([&] { benchmark::DoNotOptimize(floorPass(path, block, filter, alarm)); }));
+        oursWithoutAddresses.push_back(secondsOf([&] {
+            processor.BeginRead(withoutAddresses);
+            benchmark::DoNotOptimize(ReadFileEnd(params, processor));
+        }));
         readAlone.push_back(secondsOf([&] { benchmark::DoNotOptimize(ReadFileEnd(params, takeAll)); }));
     }
     const double oursSeconds = median(ours);
@@ -199,6 +205,9 @@ int main()
     std::printf("  read + line processing: %s ms, %s MB/s (%zu lines shown, alert line %s)\n",
                 fixed(oursSeconds * 1e3, 3).c_str(), fixed(megabytes / oursSeconds, 0).c_str(), shown,
                 processor.AlertLine().empty() ? "none" : "set");
+    std::printf("  the same without address replacement: %s ms (%sx)\n",
+                fixed(median(oursWithoutAddresses) * 1e3, 3).c_str(),
+                fixed(median(oursWithoutAddresses) / floorSeconds, 2).c_str());
     std::printf("  of which ReadFileEnd alone (kill space on, every line taken): %s ms\n",
                 fixed(median(readAlone) * 1e3, 3).c_str());
     std::printf("  floor (read, memchr split, two PCRE2 JIT matches a line): %s ms, %s MB/s\n",
