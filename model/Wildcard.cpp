@@ -1,8 +1,7 @@
 #include "model/Wildcard.h"
 
+#include "model/TailFileList.h"
 #include "platform/Wildcard.h"
-
-#include <QCollator>
 
 namespace {
 
@@ -24,25 +23,7 @@ qint64 stampOf(const FolderFile& file, int method)
     }
 }
 
-// Names compare in the user's locale order without regard to case; names that differ only in case are
-// still two files, ordered by their exact bytes.
-class NameOrder {
-public:
-    NameOrder() { collator_.setCaseSensitivity(Qt::CaseInsensitive); }
-    int compare(const QString& a, const QString& b) const
-    {
-        const int byLocale = collator_.compare(a, b);
-        if (byLocale != 0)
-            return byLocale;
-        const QByteArray ba = a.toUtf8(), bb = b.toUtf8();
-        return ba < bb ? -1 : (ba == bb ? 0 : 1);
-    }
-
-private:
-    QCollator collator_;
-};
-
-bool isGreater(const Candidate& a, const Candidate& b, const NameOrder& order)
+bool isGreater(const Candidate& a, const Candidate& b, const FileNameOrder& order)
 {
     if (a.stamp != b.stamp)
         return a.stamp > b.stamp;
@@ -50,6 +31,20 @@ bool isGreater(const Candidate& a, const Candidate& b, const NameOrder& order)
 }
 
 } // namespace
+
+FileNameOrder::FileNameOrder()
+{
+    collator_.setCaseSensitivity(Qt::CaseInsensitive);
+}
+
+int FileNameOrder::compare(const QString& a, const QString& b) const
+{
+    const int byLocale = collator_.compare(a, b);
+    if (byLocale != 0)
+        return byLocale;
+    const QByteArray ba = a.toUtf8(), bb = b.toUtf8();
+    return ba < bb ? -1 : (ba == bb ? 0 : 1);
+}
 
 QString ResolveWildcard(const QString& path, int method)
 {
@@ -64,7 +59,7 @@ QString ResolveWildcard(const QString& path, int method)
     const std::vector<FolderFile> files = listMatchingFiles(folder, pattern);
     if (files.empty())
         return path;
-    const NameOrder order;
+    const FileNameOrder order;
     Candidate best{stampOf(files.front(), method), &files.front()};
     for (const FolderFile& file : files) {
         const Candidate candidate{stampOf(file, method), &file};
@@ -72,4 +67,15 @@ QString ResolveWildcard(const QString& path, int method)
             best = candidate;
     }
     return folder + best.file->name;
+}
+
+int TTailFileManager::GetResolveMethod() const
+{
+    const int readMethod = current_ ? current_->GetReadMethod() : 0;
+    return readMethod > 0 ? readMethod - 1 : wmByName; // any method below 1 sorts by name as well
+}
+
+QString TTailFileManager::GetResolvedFileName() const
+{
+    return ResolveWildcard(fileName_, GetResolveMethod());
 }

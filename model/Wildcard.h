@@ -1,5 +1,6 @@
 #pragma once
 // Resolution of a watched path with "?" and "*" to the one file it stands for.
+#include <QCollator>
 #include <QString>
 
 // Method numbers: the read method of an entry minus 1.
@@ -14,3 +15,14 @@ enum WildcardMethod : int {
 // wildcards never touches the file system. Wildcards in a folder part match nothing. Any other method
 // number sorts by name. Safe on any thread.
 QString ResolveWildcard(const QString& path, int method);
+
+// Order of file names: the user's locale order without regard to case; names that differ only in case
+// are still two files, ordered by their exact bytes. One object per thread.
+class FileNameOrder {
+public:
+    FileNameOrder();
+    int compare(const QString& a, const QString& b) const; // <0, 0 or >0
+
+private:
+    QCollator collator_;
+};

@@ -33,6 +33,23 @@ TempHome::~TempHome()
         qunsetenv("XDG_DATA_HOME");
 }
 
+ScopedEnv::ScopedEnv(const char* name, const QByteArray& value)
+    : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
+{
+    if (value.isNull())
+        qunsetenv(name);
+    else
+        qputenv(name, value);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (had_)
+        qputenv(name_, old_);
+    else
+        qunsetenv(name_);
+}
+
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
@@ -48,7 +65,10 @@ QByteArray readFile(const QString& path)
     return f.readAll();
 }
 
-QString fixturePath(const QString& name) { return QStringLiteral(LUPEX_FIXTURES_DIR "/") + name; }
+QString fixturePath(const QString& name)
+{
+    return QStringLiteral(LUPEX_FIXTURES_DIR "/") + name;
+}
 
 int fileMode(const QString& path)
 {

@@ -37,6 +37,20 @@ private:
     bool hadConfig_, hadData_;
 };
 
+// Sets an environment variable (or unsets it, for a null value) while the object lives.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    QByteArray old_;
+    bool had_;
+};
+
 void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 QString fixturePath(const QString& name);

@@ -117,6 +117,17 @@ INSTANTIATE_TEST_SUITE_P(
         ResolveCase{"no wildcard, existing file", kTwoDays, {}, "ex040101.log", wmByName, "ex040101.log"},
         ResolveCase{"no wildcard, missing file", kTwoDays, {}, "missing.log", wmByLastWrite, nullptr}));
 
+TEST(FileNameOrder, IgnoresCaseButKeepsNamesThatDifferOnlyInCase)
+{
+    const FileNameOrder order;
+    EXPECT_LT(order.compare("A.log", "b.log"), 0);
+    EXPECT_GT(order.compare("B.log", "a.log"), 0);
+    EXPECT_LT(order.compare("App.log", "app.log"), 0);
+    EXPECT_GT(order.compare("app.log", "App.log"), 0);
+    EXPECT_EQ(order.compare("app.log", "app.log"), 0);
+    EXPECT_LT(order.compare("ex040101.log", "ex040102.log"), 0);
+}
+
 TEST(ResolveWildcard, PathWithoutFolderGivesTheBareName)
 {
     QTemporaryDir dir;
@@ -161,26 +172,16 @@ TEST(ResolveWildcard, CreationMethodIgnoresLastWriteTime)
     EXPECT_EQ(ResolveWildcard(dir.filePath("?.log"), wmByLastWrite), a);
 }
 
-// Sets TZ for the life of the object.
+// TZ for the life of the object.
 class TimeZone {
 public:
-    explicit TimeZone(const char* zone) : old_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~TimeZone()
-    {
-        if (had_)
-            qputenv("TZ", old_);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
+    explicit TimeZone(const char* zone) : env_("TZ", zone) { tzset(); }
 
 private:
-    QByteArray old_;
-    bool had_;
+    struct Reset {
+        ~Reset() { tzset(); }
+    } reset_; // goes last, once env_ has put the old zone back
+    lupextest::ScopedEnv env_;
 };
 
 TEST(ResolveWildcard, NewestFileWinsAcrossTheEndOfDaylightSavingTime)

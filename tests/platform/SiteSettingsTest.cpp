@@ -3,31 +3,11 @@
 #include "common/TestUtil.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-// Points XDG_CONFIG_DIRS at the given value while it lives.
-class ConfigDirs {
-public:
-    explicit ConfigDirs(const QString& value)
-        : old_(qgetenv("XDG_CONFIG_DIRS")), had_(qEnvironmentVariableIsSet("XDG_CONFIG_DIRS"))
-    {
-        qputenv("XDG_CONFIG_DIRS", value.toUtf8());
-    }
-    ~ConfigDirs()
-    {
-        if (had_)
-            qputenv("XDG_CONFIG_DIRS", old_);
-        else
-            qunsetenv("XDG_CONFIG_DIRS");
-    }
-
-private:
-    QByteArray old_;
-    bool had_;
-};
 
 QString writeSite(const QTemporaryDir& dir, const QString& sub, const QByteArray& text)
 {
@@ -80,8 +60,9 @@ TEST(SiteSettings, FirstConfigFolderHoldingTheFileWins)
     QDir(dir.path()).mkpath("empty");
     const QString second = writeSite(dir, "second", "[sitelist]\nLogin=two\n");
     writeSite(dir, "third", "[sitelist]\nLogin=three\n");
-    ConfigDirs env("relative/dir:" + dir.filePath("empty") + ":" + dir.filePath("second") + ":" +
-                   dir.filePath("third"));
+    lupextest::ScopedEnv env("XDG_CONFIG_DIRS",
+                             QFile::encodeName("relative/dir:" + dir.filePath("empty") + ":" +
+                                               dir.filePath("second") + ":" + dir.filePath("third")));
     EXPECT_EQ(siteSettingsFileName(), second);
     EXPECT_EQ(loadSiteSettings().SiteListLogin, "two");
 }
@@ -90,7 +71,7 @@ TEST(SiteSettings, NoFileMeansEverythingEmpty)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    ConfigDirs env(dir.path());
+    lupextest::ScopedEnv env("XDG_CONFIG_DIRS", QFile::encodeName(dir.path()));
     EXPECT_TRUE(siteSettingsFileName().isEmpty());
     const SiteSettings s = loadSiteSettings();
     EXPECT_TRUE(s.SiteListLogin.isEmpty());
