@@ -1,5 +1,7 @@
 #include "platform/SettingsPaths.h"
 
+#include "platform/SystemInfo.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,14 +9,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QString configHome()
-{
-    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
-        return QDir::cleanPath(xdg);
-    return QDir::homePath() + QStringLiteral("/.config");
-}
 
 // Creates every missing folder of the path with mode 0700.
 void makePrivateDirs(const QString& path)
@@ -32,7 +26,7 @@ void makePrivateDirs(const QString& path)
 
 QString lupexSettingsDir()
 {
-    const QString dir = configHome() + QStringLiteral("/lupex");
+    const QString dir = SystemInfo::configHome() + QStringLiteral("/lupex");
     makePrivateDirs(dir);
     return dir;
 }

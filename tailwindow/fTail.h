@@ -112,7 +112,8 @@ public:
     // The pass's clock (steady; tests replace it through TailPass()). Start of tailing stamps
     // FLastSoundTime and FLastChangeTime with it.
     Clock::time_point Now();
-    // Handles window messages until no read or alert e-mail is in progress, then lets the worker end.
+    // Handles window messages while a worker or the alert e-mail's thread holds the tick, then lets the
+    // thread end. The stop of tailing and the window's destruction wait with it.
     void WaitForTailPass();
     // The tail pass's own state: the line processor, the expressions, the worker, the injectable clock,
     // sound player, mail transport and thread starter.

@@ -265,16 +265,22 @@ TEST_F(TailStatus, StartFromTheTrayDuringTheStopsWaitEndsTailing)
 {
     TFormTail w;
     w.show();
+    ASSERT_TRUE(TailParam->Rec.UseThread);
     w.EditComboBox->setText(logFile);
+    // A tick still busy when tailing starts: the start's tick does nothing, and the stop waits for it.
+    w.FBusy = true;
     w.SetTailStatus(tsStart);
-    TailParam->Rec.UseThread = true;
-    w.FBusy = true; // a read runs on a worker
     bool clickedWhileWaiting = false;
-    QTimer::singleShot(5, &w, [&] {
+    std::function<void()> clickWhileWaiting = [&] {
+        if (w.RzStatusPanesSTATE->text() != "STOPPING") {
+            QTimer::singleShot(0, &w, clickWhileWaiting);
+            return;
+        }
         clickedWhileWaiting = w.FBusy && w.FTailStatus == tsStop;
         w.Start1Click();
-    });
-    QTimer::singleShot(40, &w, [&] { w.FBusy = false; });
+        QTimer::singleShot(0, &w, [&] { w.FBusy = false; }); // the busy tick ends
+    };
+    QTimer::singleShot(0, &w, clickWhileWaiting);
     w.SetTailStatus(tsStop);
     EXPECT_TRUE(clickedWhileWaiting);
     expectConsistent(w, tsStart);
