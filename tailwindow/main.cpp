@@ -1,5 +1,6 @@
 // lupex: follows growing files and shows their newest lines.
 #include "tailwindow/CommandLine.h"
+#include "tailwindow/HeapArenas.h"
 #include "tailwindow/fTail.h"
 #include "tailwindow/fTailAlerts.h"
 
@@ -7,6 +8,7 @@
 
 int main(int argc, char** argv)
 {
+    UseOneHeapArenaForAllThreads();
     // Qt sees only the program's name: its own options would otherwise be taken out of a file path. Its
     // settings come from its environment variables.
     int qtArgc = 1;
