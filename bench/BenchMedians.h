@@ -1,8 +1,11 @@
 #pragma once
-// Benchmark helpers shared by the programs: registration with repetitions and the median of each.
+// Benchmark helpers shared by the programs: registration with repetitions and the median of each, and a
+// folder for their files.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -31,4 +34,13 @@ inline void add(const char* name, void (*fn)(benchmark::State&), int repetitions
         ->Unit(benchmark::kMicrosecond)
         ->Repetitions(repetitions)
         ->ReportAggregatesOnly(true);
+}
+
+// A new folder for the files of one program; the caller removes it.
+inline std::string makeBenchFolder()
+{
+    char pattern[] = "/tmp/lupex-bench-XXXXXX";
+    if (!::mkdtemp(pattern))
+        throw std::runtime_error("cannot create a temporary folder");
+    return pattern;
 }

@@ -3,6 +3,7 @@
 // in a temporary folder. The read buffer is 500000 bytes, so every read tick shows about 500 KB of text.
 #include "model/uList.h"
 #include "model/uParam.h"
+#include "tailwindow/HeapArenas.h"
 #include "tailwindow/WindowControls.h"
 #include "tailwindow/fTail.h"
 
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <array>
 #include <stdexcept>
@@ -51,6 +53,23 @@ public:
         window_->Timer1Timer();
         QCoreApplication::processEvents();
     }
+    // Reads on a worker, as the parameters have it by default, or on the window thread.
+    void readOnWorker(bool on) { TailParam->Rec.UseThread = on; }
+    // A tick whose countdown runs out, and the window messages until the tick has ended (with a worker,
+    // its hand-overs).
+    void readTickToTheEnd()
+    {
+        window_->FCountdown = 1;
+        window_->Timer1Timer();
+        QTimer wake; // wakes the wait below at least this often
+        wake.start(50);
+        while (window_->FBusy)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents();
+        // What the event loop does between two events: frees the objects left for deletion (the worker).
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    const QString& path(int log) const { return paths_[log]; }
     void countdownTick()
     {
         window_->FCountdown = 1000;
@@ -78,9 +97,11 @@ private:
     std::unique_ptr<TFormTail> window_;
 };
 
+// What the program's main sets up before the application, and the offscreen platform.
 struct OffscreenPlatform {
     OffscreenPlatform()
     {
+        UseOneHeapArenaForAllThreads();
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
     }

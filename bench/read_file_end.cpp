@@ -77,10 +77,7 @@ class LogFile {
 public:
     LogFile()
     {
-        char pattern[] = "/tmp/lupex-bench-XXXXXX";
-        if (!::mkdtemp(pattern))
-            throw std::runtime_error("cannot create a temporary folder");
-        dir_ = pattern;
+        dir_ = makeBenchFolder();
         path_ = dir_ + "/access.log";
         const std::string bytes = accessLog();
         std::ofstream(path_, std::ios::binary) << bytes;
