@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang; AddressSanitizer + UndefinedBehaviorSanitizer) in build/fuzz and runs
 # each for a bounded time: tools/fuzz.sh [seconds per target, default 30]. Each target starts from its
-# corpus in build/fuzz/corpus/<target> and the files of tests/fixtures. Exits non-zero when a target finds
+# corpus in build/fuzz/corpus/<target> and the files of tests/fixtures, with fuzz/<target>.dict as its
+# dictionary where there is one. Exits non-zero when a target finds
 # a crash, a hang, a leak or a broken property; the input is kept as build/fuzz/findings/<target>-*.
 # LUPEX_JOBS caps the build jobs.
 set -euo pipefail
@@ -33,8 +34,10 @@ for target in "$build"/fuzz/fuzz_*; do
   corpus="$build/corpus/$name"
   log="$build/findings/$name.log"
   mkdir -p "$corpus"
+  dict=()
+  [ -f "fuzz/$name.dict" ] && dict=(-dict="fuzz/$name.dict")
   echo "FUZZ $name: ${seconds} s"
-  if "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  if "$target" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$build/findings/$name-" "$corpus" tests/fixtures >"$log" 2>&1; then
     grep -E '^stat::number_of_executed_units' "$log" | sed "s/^/FUZZ $name: /" || true
   else
