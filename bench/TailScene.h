@@ -2,6 +2,7 @@
 // A shown main window tailing one of two generated logs of 600 KB on the window thread, with its settings
 // in a temporary folder. The read buffer is 500000 bytes, so every read tick shows about 500 KB of text.
 #include "model/uList.h"
+#include "model/uParam.h"
 #include "tailwindow/WindowControls.h"
 #include "tailwindow/fTail.h"
 
@@ -28,6 +29,7 @@ public:
             writeLog(paths_[i], i == 0 ? "alpha" : "bravo");
         }
         window_ = std::make_unique<TFormTail>();
+        TailParam->Rec.UseThread = false; // the window's parameters have threaded reading on by default
         manager_.List.Def->ApplyDefaults();
         window_->FManager = &manager_;
         window_->RzSpinEditBuf->setValue(500000);

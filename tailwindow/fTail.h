@@ -44,6 +44,7 @@ class TTrayIcon;
 
 class TReverseDNS;
 class TTailFileManager;
+class TTailParam;
 class TTailPass;
 
 // The window's status: just created, stopped, tailing.
@@ -84,6 +85,20 @@ public:
     void UpdateAlarmIndicator();
     // The media player, made when first used.
     QMediaPlayer* mediaPlayer();
+
+    // --- Tail status: the one way between stopped and tailing ---
+    void SetTailStatus(TTailStatus value);
+
+    // --- Start-up and shut-down ---
+    void CheckStartupLocation();
+    void UpdateCaption();
+    void ParseCommandLine();
+    void LoadSettings();
+    void SaveSettings();
+    // The outer size as stored in a watched-file entry: the client size plus the frame as designed, so that
+    // storing and applying use one measure whatever the window manager's frame.
+    QSize OuterSize() const;
+    void SetOuterSize(const QSize& outer);
 
     // --- Alerts ---
     void DoFileChangeAlert(const QString& fileName);
@@ -277,6 +292,12 @@ public:
     std::shared_ptr<std::atomic<bool>> FStopFlag;
     TTailFileManager* FManager = nullptr;
     TReverseDNS* FReverseDNS = nullptr;
+    // The start-up location check ended the program: the window is never shown.
+    bool FStartupEnded = false;
+
+signals:
+    // FormClose has run: the program ends with its main window.
+    void closed();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -298,6 +319,21 @@ private:
     void bindEvents();
     void anchorControls();
 
+    void stopTailing();
+    void waitWhileBusy();
+    void recordStopPlace();
+    void storeWindowSizeOfCurrent();
+    void showStoppedLayout();
+    void startTailing();
+    void applyEntrySettings();
+    void restoreStopOffset();
+    void applyEntryFont();
+    void applyStoredWindowSize();
+    void showTailingLayout();
+    void minimizeThroughTray();
+    void restoreThroughTray();
+    bool trayTakesWindow() const;
+    bool checkStartupLocation();
     bool programMinimized() const;
     void restoreIfMinimized(bool minimized);
     void playFileChangeSound(bool minimized);
@@ -307,6 +343,11 @@ private:
     TAnchors* anchors_;
     QAudioOutput* audioOutput_ = nullptr;
     bool shownOnce_ = false;
+    int switchDepth_ = 0;                // SetTailStatus runs (it waits and reads with events handled)
+    TTailStatus pendingStatus_ = tsNone; // asked for meanwhile; the last request wins
+    // What FormCreate made, freed by FormDestroy even if FManager or FReverseDNS point elsewhere meanwhile.
+    TTailFileManager* ownManager_ = nullptr;
+    TReverseDNS* ownResolver_ = nullptr;
     bool alphaBlend_ = false;
     int alphaBlendValue_ = 255;
     std::unique_ptr<TTailPass> pass_;
