@@ -2,6 +2,7 @@
 #include "tailwindow/fTail.h"
 
 #include "tailwindow/Anchors.h"
+#include "tailwindow/TailPass.h"
 #include "tailwindow/TrayIcon.h"
 #include "tailwindow/WindowControls.h"
 #include "tailwindow/WindowImages.h"
@@ -25,6 +26,7 @@
 #include <QUrl>
 
 TFormTail* FormTail = nullptr;
+TTailParam* TailParam = nullptr;
 
 namespace {
 
@@ -89,6 +91,7 @@ QAction* menuItem(QMenu* menu, const QString& caption)
 TFormTail::TFormTail(QWidget* parent) : QWidget(parent), anchors_(new TAnchors(this))
 {
     FormTail = this;
+    registerMainWindowLink(this);
     setWindowTitle(QStringLiteral("LUPEX"));
     setFont(designWindowFont());
     resize(kDesignClientWidth, kDesignClientHeight);
@@ -107,7 +110,10 @@ TFormTail::TFormTail(QWidget* parent) : QWidget(parent), anchors_(new TAnchors(t
 
 TFormTail::~TFormTail()
 {
+    WaitForTailPass();
     FormDestroy();
+    if (mainWindowLink() == this)
+        registerMainWindowLink(nullptr);
     if (FormTail == this)
         FormTail = nullptr;
 }

@@ -1,10 +1,593 @@
-// The tail pass: the timer tick and the refresh reset.
-#include "tailwindow/fTail.h"
+// The tail pass: the timer tick, the read on the window thread or a worker, the display update, the status
+// panes, the auto timer, the clear request and the refresh reset.
+#include "tailwindow/TailPass.h"
+
+#include "model/uList.h"
+#include "support/X95Text.h"
+#include "tailwindow/DateTimeText.h"
+#include "tailwindow/TailThread.h"
+#include "tailwindow/TrayIcon.h"
+#include "tailwindow/WindowControls.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+constexpr int kMinBuffer = 1000;
+constexpr int kMaxBuffer = 500000;
+constexpr int kMaxOffsetLimit = 999999;
+constexpr int kLongestRefreshPeriod = 60;
+constexpr qsizetype kLongestTrayHint = 80;
+constexpr qreal kDefaultTabStopDistance = 80; // the text area's own default
+
+void handleWindowMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+int wholeSeconds(TTailPass::Clock::duration d)
+{
+    return int(std::chrono::duration_cast<std::chrono::seconds>(d).count());
+}
+
+const TBaseTailFile& builtInDefaults()
+{
+    static const TDefTailFile defaults = [] {
+        TDefTailFile d;
+        d.ApplyDefaults();
+        return d;
+    }();
+    return defaults;
+}
+
+QString trayHint(const QString& fileName)
+{
+    if (fileName.size() <= kLongestTrayHint)
+        return fileName;
+    return QStringLiteral("...") + RightStr(fileName, int(kLongestTrayHint) - 3);
+}
+
+// A menu caption that shows every "&" of the text.
+QString menuText(QString text)
+{
+    return text.replace(u'&', QStringLiteral("&&"));
+}
+
+// Selected text with the line breaks as the text area's text has them.
+QString selectedText(const TTailMemo& memo)
+{
+    QString text = memo.textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
+}
+
+void selectAt(TTailMemo& memo, int position, int length)
+{
+    QTextCursor cursor(memo.document());
+    cursor.setPosition(position);
+    cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+    memo.setTextCursor(cursor);
+}
+
+// Dialog units of the window's font: a quarter of the average character width.
+qreal dialogUnitsToPixels(const QWidget& window, int units)
+{
+    const QFontMetricsF metrics(window.font());
+    const qreal averageWidth =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) /
+        52;
+    return units * averageWidth / 4;
+}
+
+class UpdatesSuspended {
+public:
+    explicit UpdatesSuspended(QWidget& widget) : widget_(widget) { widget_.setUpdatesEnabled(false); }
+    ~UpdatesSuspended() { widget_.setUpdatesEnabled(true); }
+    UpdatesSuspended(const UpdatesSuspended&) = delete;
+    UpdatesSuspended& operator=(const UpdatesSuspended&) = delete;
+
+private:
+    QWidget& widget_;
+};
+
+} // namespace
+
+// --- The window's entry points ---
 
 void TFormTail::Timer1Timer()
-{ /* filled by the tail pass step */
+{
+    if (FBusy)
+        return;
+    FBusy = true;
+    TailFile();
+}
+
+void TFormTail::TailFile()
+{
+    TailPass().Pass();
 }
 
 void TFormTail::RzStatusPanesSTATEClick()
-{ /* filled by the tail pass step */
+{
+    TailPass().RefreshReset();
+}
+
+TFormTail::Clock::time_point TFormTail::Now()
+{
+    return TailPass().Now();
+}
+
+void TFormTail::WaitForTailPass()
+{
+    if (pass_)
+        pass_->WaitUntilIdle();
+}
+
+TTailPass& TFormTail::TailPass()
+{
+    if (!pass_)
+        pass_ = std::make_unique<TTailPass>(*this);
+    return *pass_;
+}
+
+const TailParamRec& TailParamValues()
+{
+    static const TailParamRec none;
+    return TailParam ? TailParam->Rec : none;
+}
+
+QString SendAlertMailRequest(const TAlertMailRequest& request)
+{
+    try {
+        SendAlertMail(request.Values, request.FileName, request.Alarm, request.Line, request.Transport);
+        return {};
+    } catch (const std::exception& e) {
+        const QString text = QString::fromUtf8(e.what());
+        return text.isEmpty() ? QStringLiteral("the alert e-mail failed") : text;
+    } catch (...) {
+        return QStringLiteral("the alert e-mail failed");
+    }
+}
+
+// --- TTailPass ---
+
+TTailPass::TTailPass(TFormTail& form) : form_(form)
+{
+    textWatch_ =
+        QObject::connect(form_.MemoTail->document(), &QTextDocument::contentsChanged, &form_, [this] {
+            if (!puttingText_)
+                shownText_.reset();
+        });
+}
+
+TTailPass::~TTailPass()
+{
+    QObject::disconnect(textWatch_);
+}
+
+bool TTailPass::startThread(QThread& thread, QThread::Priority priority)
+{
+    thread.start(priority);
+    return thread.isRunning() || thread.isFinished();
+}
+
+const TBaseTailFile& TTailPass::Settings() const
+{
+    if (form_.FManager)
+        if (const TBaseTailFile* settings = form_.FManager->GetSettings())
+            return *settings;
+    return builtInDefaults();
+}
+
+void TTailPass::Pass()
+{
+    try {
+        if (--form_.FCountdown > 0)
+            countdownTick();
+        else
+            readTick();
+    } catch (...) {
+        // Whatever failed, a pass that nothing else will finish ends here.
+        if (form_.FBusy && !worker_ && !mailThread_)
+            endTick(false);
+    }
+}
+
+void TTailPass::countdownTick()
+{
+    form_.ShowScrollIndicator(form_.IsMemoAtBottom());
+    endTick(false);
+}
+
+// R1: on the window thread; then R2 on a worker or here.
+void TTailPass::readTick()
+{
+    TTrayIcon& tray = *form_.RzTrayIcon1;
+    tray.SetImageIndex((tray.ImageIndex() + 1) % 4);
+    readStart_ = Now();
+    textChanged_ = false;
+    outcome_.reset();
+    ShowState(QStringLiteral("Loading filelist..."));
+    job_ = takeJob();
+    mailValues_ = AlertMailValues(TailParamValues());
+    if (TailParamValues().UseThread && startWorker())
+        return;
+    readOnWindowThread();
+}
+
+TTailReadJob TTailPass::takeJob()
+{
+    TFormTail& w = form_;
+    // A raised flag of the last read means tailing stopped since: the new-lines start is a new one.
+    if (!w.FStopFlag || w.FStopFlag->load() || w.FNewLinesStart != newLinesStartLeft_)
+        newLinesFile_.clear();
+
+    TTailReadJob job;
+    if (w.FManager) {
+        job.Path = w.FManager->FileName();
+        job.Method = w.FManager->GetResolveMethod();
+    }
+    job.BufferSize = std::clamp(w.RzSpinEditBuf->value(), kMinBuffer, kMaxBuffer);
+    job.Offset = w.RzSpinEditOffset->value();
+    job.AutoOffset = w.CheckBoxAutoOffset->isChecked();
+    job.KillSpace = w.CheckBoxCompactSpace->isChecked();
+    job.NewLinesStart = w.FNewLinesStart;
+    job.NewLinesFile = newLinesFile_;
+    job.OffsetLimit = std::max<std::int64_t>(job.Offset, kMaxOffsetLimit);
+    job.Stopped = std::make_shared<std::atomic<bool>>(false);
+    w.FStopFlag = job.Stopped;
+
+    TTailLineSettings& line = job.Line;
+    line.KillLine = w.ItemCompactLine->isChecked();
+    line.ResolveAddresses = w.CheckBoxReverseDNS->isChecked();
+    line.FilterOn = w.CheckBoxFilter->isChecked();
+    line.FilterText = w.RzComboBoxFilter->currentText();
+    line.FilterInverted = w.FFilterInverted;
+    line.FilterHistory = w.RzSpinEditFilterHistory->value();
+    line.ShowRemLineInfo = TailParamValues().ShowRemLineInfo;
+    line.AlertOn = w.CheckBoxAlert->isChecked();
+    line.AlarmText = w.RzComboBoxAlarm->currentText();
+
+    if (!processor_ || processorResolver_ != w.FReverseDNS) {
+        processor_.emplace(FFilterExpr, FAlertExpr, w.FReverseDNS);
+        processorResolver_ = w.FReverseDNS;
+    }
+    return job;
+}
+
+bool TTailPass::startWorker()
+{
+    auto* worker = new TTailThread(&form_, *processor_, *this, job_);
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    if (!StartThread || !StartThread(*worker, ThreadPriorityMap(TailParamValues().ThreadPrio))) {
+        delete worker; // never started: the read runs here
+        return false;
+    }
+    worker_ = worker;
+    return true;
+}
+
+void TTailPass::readOnWindowThread()
+{
+    TTailReadHooks hooks;
+    hooks.Resolved = [this](const QString& name) { ShowResolvedName(name); };
+    hooks.Status = [this](const QString& text) {
+        ShowState(text);
+        handleWindowMessages();
+    };
+    hooks.Yield = handleWindowMessages;
+    handleWindowMessages();
+    const TTailReadOutcome outcome = RunTailRead(job_, *processor_, hooks);
+    if (const std::optional<TAlertMailRequest> mail = ApplyOutcome(outcome))
+        sendMailOffWindowThread(*mail);
+}
+
+void TTailPass::ShowResolvedName(const QString& fileName)
+{
+    TFormTail& w = form_;
+    w.FCurrentFile = fileName;
+    w.LabelFn->setText(fileName);
+    w.setWindowIconText(QStringLiteral("Lupex ") + fileName);
+    w.RzTrayIcon1->SetHint(trayHint(fileName));
+    w.Start1->setText(QStringLiteral("Stop ") + menuText(fileName));
+}
+
+// A stop while the tick runs writes its own text, which stays.
+void TTailPass::ShowState(const QString& text)
+{
+    if (form_.FTailStatus == tsStart)
+        form_.RzStatusPanesSTATE->setText(text);
+}
+
+// R3, then R5 unless an e-mail is due.
+std::optional<TAlertMailRequest> TTailPass::ApplyOutcome(const TTailReadOutcome& outcome)
+{
+    outcome_ = outcome;
+    std::optional<TAlertMailRequest> mail;
+    try {
+        switch (outcome.Kind) {
+        case TTailReadKind::Read:
+            mail = applyRead(outcome);
+            break;
+        case TTailReadKind::Missing:
+            applyMissing(outcome);
+            break;
+        case TTailReadKind::Failed:
+            showException(outcome.Error);
+            break;
+        }
+    } catch (const std::exception& e) {
+        showException(QString::fromUtf8(e.what()));
+        mail.reset();
+    } catch (...) {
+        mail.reset();
+    }
+    if (!mail)
+        endTick(true);
+    return mail;
+}
+
+std::optional<TAlertMailRequest> TTailPass::applyRead(const TTailReadOutcome& out)
+{
+    TFormTail& w = form_;
+    if (out.NewLinesReset)
+        w.FNewLinesStart = 0;
+    if (newLinesFile_.isEmpty() || out.NewLinesReset)
+        newLinesFile_ = out.FileName;
+    newLinesStartLeft_ = w.FNewLinesStart;
+
+    if (job_.AutoOffset && w.RzSpinEditOffset->value() != out.Result.Offset)
+        w.RzSpinEditOffset->setValue(int(std::min<std::int64_t>(out.Result.Offset, INT_MAX)));
+    applyTabStops();
+    updateDisplay(out.Text);
+    try {
+        showStatusPanes(out);
+    } catch (...) {
+    }
+    const QString alarm = w.RzComboBoxAlarm->currentText();
+    if (w.CheckBoxAlert->isChecked() && alarm.isEmpty() && textChanged_)
+        w.DoFileChangeAlert(w.FCurrentFile);
+    if (out.AlertLine.isEmpty() || out.AlertLineAsRead == lastAlertLineAsRead_)
+        return std::nullopt;
+    lastAlertLineAsRead_ = out.AlertLineAsRead;
+    if (!w.DoTextAlert(alarm, out.AlertLine, w.FCurrentFile))
+        return std::nullopt;
+    return TAlertMailRequest{mailValues_, w.FCurrentFile, alarm, out.AlertLine, MailTransport};
+}
+
+void TTailPass::applyTabStops()
+{
+    TFormTail& w = form_;
+    if (w.CheckBoxTabs->isChecked()) {
+        const int tab = w.RzSpinEditTab->value();
+        if (tab != w.FTabStop) {
+            w.FTabStop = tab;
+            w.MemoTail->setTabStopDistance(dialogUnitsToPixels(w, tab));
+        }
+    } else if (w.FTabStop != 0) {
+        w.FTabStop = 0;
+        w.MemoTail->setTabStopDistance(kDefaultTabStopDistance);
+    }
+}
+
+void TTailPass::updateDisplay(const QString& text)
+{
+    TFormTail& w = form_;
+    TTailMemo& memo = *w.MemoTail;
+    const QString selection = selectedText(memo);
+    const int firstVisible = memo.FirstVisibleLine();
+    const bool atBottom = w.IsMemoAtBottom();
+    // A release that a context menu took never reached the text area.
+    if (w.FMouseDown && QGuiApplication::mouseButtons() == Qt::NoButton)
+        w.FMouseDown = false;
+
+    if (!w.FMouseDown && (!shownText_ || *shownText_ != text)) {
+        textChanged_ = true;
+        w.FLastChangeTime = Now();
+        const UpdatesSuspended suspended(memo);
+        putText(text);
+        if (!selection.isEmpty()) {
+            const qsizetype at = text.lastIndexOf(selection);
+            if (at >= 0)
+                selectAt(memo, int(at), int(selection.size()));
+        }
+        QScrollBar& bar = *memo.verticalScrollBar();
+        bar.setValue(atBottom || TailParamValues().AlwaysScroll ? bar.maximum() : firstVisible);
+    }
+    w.ShowScrollIndicator(atBottom);
+}
+
+void TTailPass::putText(const QString& text)
+{
+    puttingText_ = true;
+    form_.MemoTail->setPlainText(text);
+    puttingText_ = false;
+    shownText_ = text;
+}
+
+void TTailPass::showStatusPanes(const TTailReadOutcome& out)
+{
+    TFormTail& w = form_;
+    const QString age = out.FileTime.isValid() ? ShortDateTimeText(out.FileTime) : QString();
+    w.RzStatusPaneFile->setText(QStringLiteral("File size = ") + SizeToText(out.Result.FileSize, true) +
+                                QStringLiteral(" - File age = ") + age);
+    QString info = QStringLiteral("Lines read = ") + QString::number(out.LinesRead) +
+                   QStringLiteral(" - Lines filtered = ") + QString::number(out.LinesFiltered);
+    if (Settings().GetNewlineOnly())
+        info += QStringLiteral(" - [NEWLINES]");
+    w.RzStatusPaneINFO->setText(info);
+}
+
+void TTailPass::applyMissing(const TTailReadOutcome& out)
+{
+    TFormTail& w = form_;
+    const QString when = ShortDateTimeText(QDateTime::currentDateTime());
+    if (IsBlank(out.FileName)) {
+        w.MemoTail->AddLine(when + QStringLiteral(" - No filename entered !"));
+    } else {
+        w.MemoTail->AddLine(when + QStringLiteral(" - File ") + out.FileName +
+                            QStringLiteral(" not found now !"));
+        RefreshReset();
+    }
+    w.RzStatusPaneINFO->setText(QString());
+    if (w.FClearRequested) {
+        w.FClearRequested = false;
+        w.MemoTail->clear();
+    }
+}
+
+void TTailPass::showException(const QString& text)
+{
+    form_.RzStatusPaneINFO->setText(QStringLiteral("Exception : ") + text);
+}
+
+void TTailPass::sendMailOffWindowThread(const TAlertMailRequest& request)
+{
+    TFormTail* form = &form_;
+    QThread* sender = QThread::create([this, form, request] {
+        const QString error = SendAlertMailRequest(request);
+        QMetaObject::invokeMethod(
+            form, [this, error] { FinishAfterMail(error); }, Qt::QueuedConnection);
+    });
+    QObject::connect(sender, &QThread::finished, sender, &QObject::deleteLater);
+    if (StartThread && StartThread(*sender, QThread::NormalPriority)) {
+        mailThread_ = sender;
+        return;
+    }
+    delete sender;
+    FinishAfterMail(SendAlertMailRequest(request));
+}
+
+void TTailPass::FinishAfterMail(const QString& error)
+{
+    try {
+        if (!error.isEmpty())
+            showException(error);
+    } catch (...) {
+    }
+    endTick(true);
+}
+
+// R5 for a read tick (steps 1 to 5), the last two steps for a countdown tick.
+void TTailPass::endTick(bool readTick)
+{
+    struct ClearBusy {
+        bool& busy;
+        ~ClearBusy() { busy = false; }
+    } clearBusy{form_.FBusy};
+    try {
+        if (readTick) {
+            const int ms =
+                int(std::chrono::duration_cast<std::chrono::milliseconds>(Now() - readStart_).count());
+            form_.RzStatusPaneTime->setText(QStringLiteral("T=") + SecondsOfDayText(DateTimeFromMSecs(ms)) +
+                                            u's');
+            adaptRefreshPeriod();
+            if (form_.FClearRequested && outcome_ && outcome_->Kind == TTailReadKind::Read)
+                carryOutClearRequest();
+        }
+        if (form_.FTailStatus == tsStart)
+            showWaitingText();
+    } catch (...) {
+    }
+}
+
+void TTailPass::adaptRefreshPeriod()
+{
+    TFormTail& w = form_;
+    const TBaseTailFile& settings = Settings();
+    if (settings.GetAutotimer()) {
+        const Clock::time_point now = Now();
+        if (textChanged_)
+            w.FRefreshPeriod = std::max(settings.GetRefreshRate(), wholeSeconds(now - readStart_) + 1);
+        else if (w.FRefreshPeriod < wholeSeconds(now - w.FLastChangeTime))
+            w.FRefreshPeriod = std::min(kLongestRefreshPeriod, w.FRefreshPeriod + 1);
+    }
+    w.FCountdown = w.FRefreshPeriod;
+}
+
+// From the next read on, only what the file gains past the end of what this read showed.
+void TTailPass::carryOutClearRequest()
+{
+    TFormTail& w = form_;
+    const TTailReadResult& r = outcome_->Result;
+    w.FClearRequested = false;
+    w.FNewLinesStart = std::min(r.BlockStart + r.BytesRead, r.FileSize);
+    newLinesFile_ = outcome_->FileName;
+    newLinesStartLeft_ = w.FNewLinesStart;
+}
+
+void TTailPass::showWaitingText()
+{
+    TFormTail& w = form_;
+    const QString kind =
+        Settings().GetAutotimer() ? QStringLiteral("Autowaiting ") : QStringLiteral("Waiting ");
+    QString text = kind + u'(' + QString::number(w.FCountdown) + QStringLiteral("s)");
+    if (TailParamValues().UseThread)
+        text += u'*';
+    w.RzStatusPanesSTATE->setText(text);
+}
+
+void TTailPass::RefreshReset()
+{
+    TFormTail& w = form_;
+    if (w.FTailStatus != tsStart)
+        return;
+    const int rate = Settings().GetRefreshRate();
+    w.FRefreshPeriod = rate;
+    w.FCountdown = IntMin(w.FCountdown, rate);
+}
+
+void TTailPass::HandOver(std::function<void()> step)
+{
+    std::unique_lock lock(handOverMutex_);
+    const std::uint64_t ticket = ++ticketsGiven_;
+    handOvers_.push_back({ticket, std::move(step)});
+    lock.unlock();
+    QMetaObject::invokeMethod(
+        &form_, [this] { RunHandOvers(); }, Qt::QueuedConnection);
+    lock.lock();
+    handedOver_.wait(lock, [&] { return ticketsDone_ >= ticket; });
+}
+
+void TTailPass::RunHandOvers()
+{
+    for (;;) {
+        std::unique_lock lock(handOverMutex_);
+        if (handOvers_.empty())
+            return;
+        Step step = std::move(handOvers_.front());
+        handOvers_.pop_front();
+        lock.unlock();
+        try {
+            step.run();
+        } catch (...) {
+        }
+        lock.lock();
+        ticketsDone_ = step.ticket;
+        lock.unlock();
+        handedOver_.notify_all();
+    }
+}
+
+void TTailPass::WaitUntilIdle()
+{
+    while (form_.FBusy && (worker_ || mailThread_)) {
+        RunHandOvers();
+        if (form_.FBusy)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    if (worker_)
+        worker_->wait();
+    if (mailThread_)
+        mailThread_->wait();
 }

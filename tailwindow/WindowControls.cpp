@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCursor>
 
 #include <algorithm>
 
@@ -170,6 +171,14 @@ int TTailMemo::VisibleLines() const
     const int margins = 2 * int(document()->documentMargin());
     const int lineHeight = fontMetrics().lineSpacing();
     return lineHeight > 0 ? std::max(0, viewport()->height() - margins) / lineHeight : 0;
+}
+
+void TTailMemo::AddLine(const QString& line)
+{
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    const bool endsWithBreak = document()->isEmpty() || cursor.block().text().isEmpty();
+    cursor.insertText(endsWithBreak ? line + u'\n' : u'\n' + line + u'\n');
 }
 
 void TTailMemo::mousePressEvent(QMouseEvent* event)

@@ -107,6 +107,8 @@ public:
     int FirstVisibleLine() const;
     // The height of the text rectangle divided by the line height of the font, rounded down.
     int VisibleLines() const;
+    // Appends the line as a new last line of the text, a line break after it.
+    void AddLine(const QString& line);
 
 signals:
     void mousePressed(Qt::MouseButton button);

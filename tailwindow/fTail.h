@@ -1,5 +1,7 @@
 #pragma once
 // The main window: follows one file and shows its newest lines.
+#include "model/MainWindowLink.h"
+#include "model/uParam.h"
 #include "tailwindow/CommonDialogs.h"
 
 #include <QColor>
@@ -42,23 +44,13 @@ class TTrayIcon;
 
 class TReverseDNS;
 class TTailFileManager;
+class TTailPass;
 
 // The window's status: just created, stopped, tailing.
 enum TTailStatus : std::int32_t { tsNone = 0, tsStop = 1, tsStart = 2 };
 
-// What the alarm indicator looks at besides the alert switch and the alarm expression.
-struct TAlarmIndicatorSettings {
-    bool PlayAlertSound = false;
-    QString AlertSoundFile;
-    bool SendAlertEmail = false;
-    QString SmtpServer;
-    QString AlertEmail;
-    bool PlayFileChangeSound = false;
-    QString FileChangeSoundFile;
-};
-
 // The indicator shows when the alert switch is on and an alert would play a sound or send an e-mail.
-bool AlarmIndicatorShown(bool alertOn, const QString& alarm, const TAlarmIndicatorSettings& settings);
+bool AlarmIndicatorShown(bool alertOn, const QString& alarm, const TailParamRec& settings);
 
 // Background of the text area for the screen's colour count, the status and the filter switch.
 QColor MemoColor(std::uint64_t screenColorCount, TTailStatus status, bool filterOn);
@@ -66,7 +58,7 @@ QColor MemoColor(std::uint64_t screenColorCount, TTailStatus status, bool filter
 // Whole lines that fit in the text rectangle of the text area.
 int MemoVisibleLines(const TTailMemo& memo);
 
-class TFormTail : public QWidget {
+class TFormTail : public QWidget, public MainWindowLink {
     Q_OBJECT
 public:
     using Clock = std::chrono::steady_clock;
@@ -93,10 +85,35 @@ public:
     void ShowScrollIndicator(bool atBottom);
     void UpdateMemoColor();
     void UpdateAlarmIndicator();
-    // Where the alarm indicator reads the global parameters from; without a source every action is off.
-    void SetAlarmSettingsSource(std::function<TAlarmIndicatorSettings()> source);
     // The media player, made when first used.
     QMediaPlayer* mediaPlayer();
+
+    // --- Alerts ---
+    void DoFileChangeAlert(const QString& fileName);
+    // Steps 1 to 5 of a text alert; true when its e-mail is due (the tail pass sends it off this thread).
+    bool DoTextAlert(const QString& alarm, const QString& line, const QString& fileName);
+    void PlayFileChangeSound();
+
+    // --- Tail pass ---
+    // The pass of one tick; Timer1Timer runs it when the window is not busy.
+    void TailFile();
+    // The pass's clock (steady; tests replace it through TailPass()). Start of tailing stamps
+    // FLastSoundTime and FLastChangeTime with it.
+    Clock::time_point Now();
+    // Handles window messages until no read or alert e-mail is in progress, then lets the worker end.
+    void WaitForTailPass();
+    // The tail pass's own state: the line processor, the expressions, the worker, the injectable clock,
+    // sound player, mail transport and thread starter.
+    TTailPass& TailPass();
+
+    // --- MainWindowLink ---
+    bool trayIconEnabled() const override;
+    void setTrayIconEnabled(bool enabled) override;
+    bool alphaBlend() const override;
+    void setAlphaBlend(bool on) override;
+    int alphaBlendValue() const override;
+    void setAlphaBlendValue(int value) override;
+    void showErrorMessage(const QString& text) override;
 
     // --- Window events ---
     void FormCreate();
@@ -284,11 +301,23 @@ private:
     void bindEvents();
     void anchorControls();
 
+    bool programMinimized() const;
+    void restoreIfMinimized(bool minimized);
+    void playFileChangeSound(bool minimized);
+    void playSound(const QString& fileName);
+    void applyOpacity();
+
     TAnchors* anchors_;
     QAudioOutput* audioOutput_ = nullptr;
-    std::function<TAlarmIndicatorSettings()> alarmSettings_;
     bool shownOnce_ = false;
+    bool alphaBlend_ = false;
+    int alphaBlendValue_ = 255;
+    std::unique_ptr<TTailPass> pass_;
 };
 
 // The main window; set before its creation handler runs.
 extern TFormTail* FormTail;
+// The one global parameters object, made and freed by the main window.
+extern TTailParam* TailParam;
+// The global parameters; all off and empty while TailParam does not exist.
+const TailParamRec& TailParamValues();

@@ -44,9 +44,11 @@ void TFormAlerts::AddLine(const QString& line)
 }
 
 void TFormAlerts::BitBtn1Click()
-{ /* filled by the alerts step */
+{
+    hide();
 }
 
 void TFormAlerts::RzBitBtn1Click()
-{ /* filled by the alerts step */
+{
+    MemoAlert->clear();
 }

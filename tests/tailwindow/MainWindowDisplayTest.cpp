@@ -170,7 +170,7 @@ struct IndicatorCase {
     const char* what;
     bool alertOn;
     QString alarm;
-    TAlarmIndicatorSettings settings;
+    TailParamRec settings;
     bool shown;
 };
 
@@ -181,27 +181,27 @@ TEST(AlarmIndicator, TruthTable)
     lupextest::writeFile(sound, "RIFF");
     const QString missing = home.file("missing.wav");
 
-    TAlarmIndicatorSettings alertSound;
+    TailParamRec alertSound;
     alertSound.PlayAlertSound = true;
     alertSound.AlertSoundFile = sound;
-    TAlarmIndicatorSettings alertSoundMissing = alertSound;
+    TailParamRec alertSoundMissing = alertSound;
     alertSoundMissing.AlertSoundFile = missing;
-    TAlarmIndicatorSettings alertSoundFolder = alertSound;
+    TailParamRec alertSoundFolder = alertSound;
     alertSoundFolder.AlertSoundFile = home.path();
-    TAlarmIndicatorSettings mail;
+    TailParamRec mail;
     mail.SendAlertEmail = true;
     mail.SmtpServer = "127.0.0.1";
     mail.AlertEmail = "ops@example.org";
-    TAlarmIndicatorSettings mailNoServer = mail;
+    TailParamRec mailNoServer = mail;
     mailNoServer.SmtpServer.clear();
-    TAlarmIndicatorSettings mailNoAddress = mail;
+    TailParamRec mailNoAddress = mail;
     mailNoAddress.AlertEmail.clear();
-    TAlarmIndicatorSettings changeSound;
+    TailParamRec changeSound;
     changeSound.PlayFileChangeSound = true;
     changeSound.FileChangeSoundFile = sound;
-    TAlarmIndicatorSettings changeSoundMissing = changeSound;
+    TailParamRec changeSoundMissing = changeSound;
     changeSoundMissing.FileChangeSoundFile = missing;
-    TAlarmIndicatorSettings soundFileOnly; // files set, switches off
+    TailParamRec soundFileOnly; // files set, switches off
     soundFileOnly.AlertSoundFile = sound;
     soundFileOnly.FileChangeSoundFile = sound;
 
@@ -230,13 +230,17 @@ TEST(AlarmIndicator, TruthTable)
     w.show();
     w.UpdateAlarmIndicator();
     EXPECT_FALSE(w.ImageAlarm->isVisible()) << "without parameters no action is set";
-    w.SetAlarmSettingsSource([&] { return changeSound; });
+    TTailParam param;
+    param.Rec = changeSound;
+    TailParam = &param;
     w.CheckBoxAlert->setChecked(true);
     w.UpdateAlarmIndicator();
     EXPECT_TRUE(w.ImageAlarm->isVisible());
     w.RzComboBoxAlarm->setEditText("error");
-    w.UpdateAlarmIndicator();
-    EXPECT_FALSE(w.ImageAlarm->isVisible());
+    EXPECT_FALSE(w.ImageAlarm->isVisible()) << "a change of the alarm expression updates the indicator";
+    w.RzComboBoxAlarm->setEditText("");
+    EXPECT_TRUE(w.ImageAlarm->isVisible());
+    TailParam = nullptr;
 }
 
 } // namespace

@@ -1,0 +1,135 @@
+#pragma once
+// The tail pass's own state beside the main window: the line processor with the filter and alarm
+// expressions, what the tick in progress took and found, the worker, and the points tests replace (clock,
+// sound player, mail transport, thread starter). Window thread only, but for the processor and the
+// expressions, which the one read in progress uses on its own thread.
+#include "platform/Regex.h"
+#include "tailwindow/AlertMail.h"
+#include "tailwindow/TailRead.h"
+#include "tailwindow/fTail.h"
+
+#include <QPointer>
+#include <QThread>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+class TBaseTailFile;
+
+// The e-mail of a text alert, with the SMTP values taken when the read began.
+struct TAlertMailRequest {
+    TAlertMailValues Values;
+    QString FileName;
+    QString Alarm;
+    QString Line;
+    TMailTransport Transport;
+};
+
+// Sends the e-mail; the failure's text, empty when it went out.
+QString SendAlertMailRequest(const TAlertMailRequest& request);
+
+class TTailPass {
+public:
+    using Clock = TFormTail::Clock;
+
+    explicit TTailPass(TFormTail& form);
+    ~TTailPass();
+    TTailPass(const TTailPass&) = delete;
+    TTailPass& operator=(const TTailPass&) = delete;
+
+    // --- Replaceable ---
+    std::function<Clock::time_point()> Now = [] { return Clock::now(); };
+    // Plays a sound file without waiting; empty: the window's media player.
+    std::function<void(const QString& fileName)> PlaySound;
+    TMailTransport MailTransport = sendSmtpMail;
+    // Starts a worker at a priority; false when it could not be started.
+    std::function<bool(QThread& thread, QThread::Priority priority)> StartThread = startThread;
+
+    // The window's filter and alarm expressions; one read uses them at a time.
+    TRegExpr FFilterExpr;
+    TRegExpr FAlertExpr;
+
+    // --- The tick (window thread) ---
+    void Pass();
+
+    // From another thread: runs the step on the window thread, at its next window message, and waits
+    // until it ran there.
+    void HandOver(std::function<void()> step);
+    // Window thread: runs the steps handed over so far.
+    void RunHandOvers();
+
+    // Hand-overs of a read, on the window thread.
+    void ShowResolvedName(const QString& fileName);
+    void ShowState(const QString& text);
+    // R3; also the end of the tick when no e-mail is due, else the e-mail to send.
+    std::optional<TAlertMailRequest> ApplyOutcome(const TTailReadOutcome& outcome);
+    // The e-mail's failure (empty when sent), then the end of the tick.
+    void FinishAfterMail(const QString& error);
+    void RefreshReset();
+    void WaitUntilIdle();
+
+    // The settings in effect: the current entry, else the defaults entry.
+    const TBaseTailFile& Settings() const;
+    // The text last put into the text area; empty when something else has changed the text area since.
+    const std::optional<QString>& ShownText() const { return shownText_; }
+
+    static bool startThread(QThread& thread, QThread::Priority priority);
+
+private:
+    void countdownTick();
+    void readTick();
+    TTailReadJob takeJob();
+    bool startWorker();
+    void readOnWindowThread();
+    std::optional<TAlertMailRequest> applyRead(const TTailReadOutcome& out);
+    void applyMissing(const TTailReadOutcome& out);
+    void applyTabStops();
+    void updateDisplay(const QString& text);
+    void putText(const QString& text);
+    void showStatusPanes(const TTailReadOutcome& out);
+    void sendMailOffWindowThread(const TAlertMailRequest& request);
+    void showException(const QString& text);
+    void endTick(bool readTick);
+    void adaptRefreshPeriod();
+    void carryOutClearRequest();
+    void showWaitingText();
+
+    TFormTail& form_;
+    // Made with the window's resolver, again when the window has another one.
+    std::optional<TTailLineProcessor> processor_;
+    const TReverseDNS* processorResolver_ = nullptr;
+
+    std::optional<QString> shownText_;
+    bool puttingText_ = false;
+    QMetaObject::Connection textWatch_;
+    // The alert line as read that alerted last.
+    std::string lastAlertLineAsRead_ = "QRVWASHERE";
+    // The file the new-lines start was set in; empty until a read of this tailing session names it.
+    QString newLinesFile_;
+    // FNewLinesStart as the pass left it; another value was set by someone else for a file yet unnamed.
+    std::int64_t newLinesStartLeft_ = 0;
+
+    // The read tick in progress.
+    Clock::time_point readStart_{};
+    bool textChanged_ = false;
+    TTailReadJob job_;
+    TAlertMailValues mailValues_;
+    std::optional<TTailReadOutcome> outcome_;
+
+    QPointer<QThread> worker_;
+    QPointer<QThread> mailThread_;
+
+    struct Step {
+        std::uint64_t ticket;
+        std::function<void()> run;
+    };
+    std::mutex handOverMutex_;
+    std::condition_variable handedOver_;
+    std::deque<Step> handOvers_;
+    std::uint64_t ticketsGiven_ = 0;
+    std::uint64_t ticketsDone_ = 0;
+};

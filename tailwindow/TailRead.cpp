@@ -1,0 +1,127 @@
+#include "tailwindow/TailRead.h"
+
+#include "model/Wildcard.h"
+#include "platform/FileInfo.h"
+#include "support/X95Text.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <exception>
+
+namespace {
+
+bool decodesAsUtf8(QByteArrayView bytes, QString& text)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    text = decoder(bytes);
+    return !decoder.hasError();
+}
+
+QDateTime lastWriteTime(const QString& fileName)
+{
+    const auto times = FileInfo::times(fileName);
+    if (!times)
+        return {};
+    const FileInfo::FileTime& t = times->lastWrite;
+    return QDateTime::fromMSecsSinceEpoch(t.seconds * 1000 + t.nanoseconds / 1000000);
+}
+
+TTailReadParams readParams(const TTailReadJob& job, const QString& fileName, std::int64_t newLinesStart,
+                           const TTailReadHooks& hooks)
+{
+    TTailReadParams params;
+    params.FileName = QFile::encodeName(fileName).toStdString();
+    params.BufferSize = job.BufferSize;
+    params.Offset = job.Offset;
+    params.AutoOffset = job.AutoOffset;
+    params.KillSpace = job.KillSpace;
+    params.NewLinesStart = newLinesStart;
+    params.OffsetLimit = job.OffsetLimit;
+    params.Stopped = job.Stopped;
+    if (hooks.Status)
+        params.Status = [&hooks](std::string_view text) {
+            hooks.Status(QString::fromLatin1(text.data(), qsizetype(text.size())));
+        };
+    params.Yield = hooks.Yield;
+    return params;
+}
+
+void readFile(const TTailReadJob& job, TTailLineProcessor& processor, const TTailReadHooks& hooks,
+              TTailReadOutcome& out)
+{
+    std::int64_t newLinesStart = job.NewLinesStart;
+    if (newLinesStart > 0 && !job.NewLinesFile.isEmpty() && job.NewLinesFile != out.FileName) {
+        newLinesStart = 0;
+        out.NewLinesReset = true;
+    }
+    processor.BeginRead(job.Line);
+    out.Result = ReadFileEnd(readParams(job, out.FileName, newLinesStart, hooks), processor);
+    if (newLinesStart > 0 && out.Result.FileSize < newLinesStart) {
+        // Truncated or replaced in place: everything in it is new.
+        out.NewLinesReset = true;
+        processor.BeginRead(job.Line);
+        out.Result = ReadFileEnd(readParams(job, out.FileName, 0, hooks), processor);
+    }
+    out.FileTime = lastWriteTime(out.FileName);
+    out.Text = ShownText(processor.ShownLines());
+    out.LinesRead = processor.LinesRead();
+    out.LinesFiltered = processor.LinesFiltered();
+    out.AlertLine = LineText(processor.AlertLine());
+    out.AlertLineAsRead = processor.AlertLineAsRead();
+    out.Kind = TTailReadKind::Read;
+}
+
+} // namespace
+
+TTailReadOutcome RunTailRead(const TTailReadJob& job, TTailLineProcessor& processor,
+                             const TTailReadHooks& hooks)
+{
+    TTailReadOutcome out;
+    try {
+        out.FileName = ResolveWildcard(job.Path, job.Method);
+        if (hooks.Resolved)
+            hooks.Resolved(out.FileName);
+        if (IsBlank(out.FileName) || !FileInfo::times(out.FileName)) {
+            out.Kind = TTailReadKind::Missing;
+            return out;
+        }
+        readFile(job, processor, hooks, out);
+    } catch (const std::exception& e) {
+        out.Kind = TTailReadKind::Failed;
+        out.Error = QString::fromLocal8Bit(e.what());
+    }
+    return out;
+}
+
+QString LineText(std::string_view bytes)
+{
+    QString text;
+    if (decodesAsUtf8(QByteArrayView(bytes.data(), qsizetype(bytes.size())), text))
+        return text;
+    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+}
+
+QString ShownText(const std::vector<std::string>& lines)
+{
+    std::size_t total = 0;
+    for (const std::string& line : lines)
+        total += line.size() + 1;
+    QByteArray joined;
+    joined.reserve(qsizetype(total));
+    for (const std::string& line : lines) {
+        joined.append(line.data(), qsizetype(line.size()));
+        joined.append('\n');
+    }
+    QString text;
+    if (decodesAsUtf8(joined, text))
+        return text;
+    // Some line is no UTF-8: each line on its own.
+    text.clear();
+    text.reserve(qsizetype(total));
+    for (const std::string& line : lines) {
+        text += LineText(line);
+        text += u'\n';
+    }
+    return text;
+}

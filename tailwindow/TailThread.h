@@ -1,0 +1,28 @@
+#pragma once
+// The worker of one read: runs the reading steps and the alert e-mail off the window thread and hands
+// every result to the window thread, waiting until it is handled there.
+#include "tailwindow/TailRead.h"
+
+#include <QThread>
+
+class TFormTail;
+class TTailPass;
+
+class TTailThread : public QThread {
+    Q_OBJECT
+public:
+    TTailThread(TFormTail* form, TTailLineProcessor& processor, TTailPass& pass, TTailReadJob job);
+
+    // The main window whose read this is; reached only through hand-overs.
+    TFormTail* const TailForm;
+
+    void Execute();
+
+protected:
+    void run() override { Execute(); }
+
+private:
+    TTailLineProcessor& processor_;
+    TTailPass& pass_;
+    const TTailReadJob job_;
+};

@@ -1,0 +1,248 @@
+// The tail pass with reads on a worker: hand-overs to the window thread, lost ticks while a read runs, the
+// priority, a worker that cannot start, read errors, and the window going while a worker runs.
+#include "TailPassFixture.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using lupextest::MailingLog;
+using lupextest::TailPassFixture;
+
+// A gate that a thread waits at until the test opens it.
+class Latch {
+public:
+    void wait()
+    {
+        std::unique_lock lock(mutex_);
+        reached_ = true;
+        reachedChanged_.notify_all();
+        opened_.wait(lock, [this] { return open_; });
+    }
+    void open()
+    {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        opened_.notify_all();
+    }
+    bool reached()
+    {
+        std::lock_guard lock(mutex_);
+        return reached_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable opened_, reachedChanged_;
+    bool open_ = false;
+    bool reached_ = false;
+};
+
+bool onWindowThread()
+{
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+// Alerting on "err" with the e-mail on, sent through the test's transport.
+
+TEST(TailPassThreaded, ReadsOnAWorkerAndAppliesOnTheWindowThread)
+{
+    TailPassFixture f(true);
+    f.write("app.log", "one\n");
+    f.follow(f.path("app.log"), 5);
+    f.w.CheckBoxAlert->setChecked(true);
+    f.alerts.hide();
+    f.write("change.wav", "RIFF");
+    f.param.Rec.PlayFileChangeSound = true;
+    f.param.Rec.FileChangeSoundFile = f.path("change.wav");
+    std::vector<bool> textOnWindowThread;
+    QObject::connect(f.w.MemoTail->document(), &QTextDocument::contentsChanged,
+                     [&] { textOnWindowThread.push_back(onWindowThread()); });
+    std::vector<bool> soundOnWindowThread;
+    f.w.TailPass().PlaySound = [&](const QString&) { soundOnWindowThread.push_back(onWindowThread()); };
+    f.start();
+    EXPECT_EQ(f.shown(), "one\n");
+    EXPECT_EQ(f.state(), "Waiting (5s)*");
+    EXPECT_EQ(f.w.FCurrentFile, f.path("app.log"));
+    f.append("app.log", "two\n");
+    for (int i = 0; i < 5; ++i)
+        f.tick();
+    EXPECT_EQ(f.shown(), "one\ntwo\n");
+    EXPECT_EQ(f.state(), "Waiting (5s)*");
+    EXPECT_EQ(f.alertLines().size(), 2);
+    EXPECT_EQ(textOnWindowThread, std::vector<bool>(textOnWindowThread.size(), true));
+    EXPECT_FALSE(textOnWindowThread.empty());
+    EXPECT_EQ(soundOnWindowThread, std::vector<bool>({true, true})) << "the first read and the change";
+}
+
+TEST(TailPassThreaded, TicksDuringARunningReadAreLostAndNoSecondWorkerStarts)
+{
+    MailingLog f(true);
+    Latch latch;
+    std::atomic<int> mails{0};
+    f.w.TailPass().MailTransport = [&](const SmtpServer&, const SmtpMail&) {
+        ++mails;
+        latch.wait();
+        return SmtpResult{true, {}};
+    };
+    int starts = 0;
+    f.w.TailPass().StartThread = [&](QThread& thread, QThread::Priority priority) {
+        ++starts;
+        return TTailPass::startThread(thread, priority);
+    };
+    f.append("app.log", "err 1\n");
+    f.w.FTailStatus = tsStart;
+    f.w.FRefreshPeriod = 5;
+    f.w.FCountdown = 0;
+    f.w.Timer1Timer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return latch.reached(); }, 20000)) << "the worker sends the e-mail";
+    EXPECT_TRUE(f.w.FBusy);
+    EXPECT_EQ(f.alertLines().size(), 1) << "the alert was shown before the e-mail";
+    const int countdown = f.w.FCountdown;
+    for (int i = 0; i < 3; ++i) {
+        f.w.Timer1Timer();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(f.w.FCountdown, countdown) << "lost ticks do not count down";
+    latch.open();
+    ASSERT_TRUE(f.waitIdle());
+    EXPECT_EQ(f.w.FCountdown, 5);
+    f.tick();
+    EXPECT_EQ(f.w.FCountdown, 4) << "the countdown resumes with the first tick after the read";
+    EXPECT_EQ(mails, 1);
+    EXPECT_EQ(starts, 1);
+}
+
+TEST(TailPassThreaded, WorkerRunsAtThePriorityOfTheParameters)
+{
+    struct Case {
+        int threadPrio;
+        QThread::Priority expected;
+    };
+    for (const Case& c : {Case{1, QThread::IdlePriority}, Case{4, QThread::NormalPriority},
+                          Case{7, QThread::TimeCriticalPriority}}) {
+        TailPassFixture f(true);
+        f.write("app.log", "one\n");
+        f.follow(f.path("app.log"));
+        f.param.Rec.ThreadPrio = c.threadPrio;
+        std::optional<QThread::Priority> asked;
+        f.w.TailPass().StartThread = [&](QThread& thread, QThread::Priority priority) {
+            asked = priority;
+            return TTailPass::startThread(thread, priority);
+        };
+        f.start();
+        EXPECT_EQ(asked, c.expected) << c.threadPrio;
+        EXPECT_EQ(f.shown(), "one\n") << c.threadPrio;
+    }
+}
+
+TEST(TailPassThreaded, WorkerThatCannotStartFallsBackToTheWindowThread)
+{
+    TailPassFixture f(true);
+    f.write("app.log", "one\n");
+    f.follow(f.path("app.log"));
+    f.w.TailPass().StartThread = [](QThread&, QThread::Priority) { return false; };
+    f.w.FTailStatus = tsStart;
+    f.w.FRefreshPeriod = 5;
+    f.w.Timer1Timer();
+    EXPECT_FALSE(f.w.FBusy) << "read at once on the window thread";
+    EXPECT_EQ(f.shown(), "one\n");
+    EXPECT_EQ(f.state(), "Waiting (5s)*");
+}
+
+TEST(TailPassThreaded, ReadErrorShowsExceptionAndTailingGoesOn)
+{
+    TailPassFixture f(true);
+    QDir(f.home.path()).mkdir("app.log");
+    f.follow(f.path("app.log"), 3);
+    f.start();
+    EXPECT_EQ(f.info(), "Exception : Is a directory");
+    EXPECT_EQ(f.state(), "Waiting (3s)*");
+    QDir(f.home.path()).rmdir("app.log");
+    f.write("app.log", "back\n");
+    f.readNow();
+    EXPECT_EQ(f.shown(), "back\n");
+}
+
+TEST(TailPassThreaded, MissingFileThroughTheWorker)
+{
+    TailPassFixture f(true);
+    f.follow(f.path("gone.log"));
+    f.start();
+    EXPECT_TRUE(f.shown().endsWith(" - File " + f.path("gone.log") + " not found now !\n"));
+}
+
+TEST(TailPassThreaded, StopDuringAThreadedReadKeepsTheStopText)
+{
+    MailingLog f(true);
+    Latch latch;
+    f.w.TailPass().MailTransport = [&](const SmtpServer&, const SmtpMail&) {
+        latch.wait();
+        return SmtpResult{true, {}};
+    };
+    f.append("app.log", "err 1\n");
+    f.w.FTailStatus = tsStart;
+    f.w.FRefreshPeriod = 5;
+    f.w.Timer1Timer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return latch.reached(); }, 20000));
+    f.w.FTailStatus = tsStop; // what a stop does before it waits
+    f.w.FStopFlag->store(true);
+    f.w.RzStatusPanesSTATE->setText("STOPPING");
+    latch.open();
+    ASSERT_TRUE(f.waitIdle());
+    EXPECT_EQ(f.state(), "STOPPING");
+}
+
+TEST(TailPassThreaded, AlertMailFailureShowsExceptionAndIsNotSentAgain)
+{
+    MailingLog f(true);
+    std::vector<bool> mailOnWindowThread;
+    f.w.TailPass().MailTransport = [&](const SmtpServer&, const SmtpMail&) {
+        mailOnWindowThread.push_back(onWindowThread());
+        return SmtpResult{false, "Failure when receiving data from the peer"};
+    };
+    f.append("app.log", "err 1\n");
+    f.start();
+    EXPECT_EQ(f.info(), "Exception : Failure when receiving data from the peer");
+    EXPECT_EQ(f.w.FLastAlertLine, "err 1");
+    EXPECT_EQ(f.state(), "Waiting (5s)*");
+    f.readNow();
+    EXPECT_EQ(mailOnWindowThread, std::vector<bool>({false}));
+}
+
+TEST(TailPassThreaded, WindowGoingWaitsForTheRunningWorker)
+{
+    std::optional<MailingLog> f(std::in_place, true);
+    Latch latch;
+    std::atomic<bool> mailDone{false};
+    f->w.TailPass().MailTransport = [&](const SmtpServer&, const SmtpMail&) {
+        latch.wait();
+        mailDone = true;
+        return SmtpResult{true, {}};
+    };
+    f->append("app.log", "err 1\n");
+    f->w.FTailStatus = tsStart;
+    f->w.Timer1Timer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return latch.reached(); }, 20000));
+    std::thread opener([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        latch.open();
+    });
+    f.reset();
+    EXPECT_TRUE(mailDone) << "the window went only after the worker's e-mail";
+    opener.join();
+}
+
+} // namespace
