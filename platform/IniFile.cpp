@@ -36,14 +36,16 @@ QString withoutLineBreaks(QString text)
     return text;
 }
 
-// The stored form of a value: one line, and quotes that the reader drops protected by one more pair.
+// The stored form of a value: one line, and quotes or white space at its ends, which the reader drops,
+// protected by one more pair of quotes.
 QString storedValue(const QString& value)
 {
     QString text = withoutLineBreaks(value);
     const QString trimmed = text.trimmed();
     const bool quoted = trimmed.size() >= 2 && (trimmed.front() == u'"' || trimmed.front() == u'\'') &&
                         (trimmed.back() == u'"' || trimmed.back() == u'\'');
-    return quoted ? u'"' + text + u'"' : text;
+    const bool padded = !text.isEmpty() && trimmed.size() != text.size();
+    return quoted || padded ? u'"' + text + u'"' : text;
 }
 
 QString foldKey(const QString& name)

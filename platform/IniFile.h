@@ -25,7 +25,8 @@ public:
     QString ReadString(const QString& section, const QString& ident, const QString& defaultValue) const;
 
     // Sets the value in memory. CR, LF and NUL become blanks; a value that begins and ends with a
-    // quotation mark is wrapped in one more pair of double quotes, so ReadString gives it back whole.
+    // quotation mark, or begins or ends with white space, is wrapped in one more pair of double quotes, so
+    // ReadString gives it back whole.
     void WriteString(const QString& section, const QString& ident, const QString& value);
 
     // Removes every occurrence of the section, in memory.

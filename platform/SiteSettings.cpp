@@ -85,9 +85,10 @@ SiteSettings loadSiteSettingsFrom(const QString& fileName)
     site.CheckLoginDev = foldAscii(valueOf(values, startup, QStringLiteral("CheckLoginDev")), true);
     site.CheckLoginUser = foldAscii(valueOf(values, startup, QStringLiteral("CheckLoginUser")), true);
     site.DevEnvWindowClass = valueOf(values, startup, QStringLiteral("DevEnvWindowClass"));
-    site.NetworkDrive = foldAscii(valueOf(values, startup, QStringLiteral("NetworkDrive")), true);
+    site.NetworkDrive = valueOf(values, startup, QStringLiteral("NetworkDrive"));
     site.ShareProgramPath = valueOf(values, startup, QStringLiteral("ShareProgramPath"));
     site.UpdaterPath = valueOf(values, startup, QStringLiteral("UpdaterPath"));
+    site.UpdaterSha256 = foldAscii(valueOf(values, startup, QStringLiteral("UpdaterSha256")), false);
     site.SiteListLogin = foldAscii(valueOf(values, siteList, QStringLiteral("Login")), false);
     for (int i = 0; i < SiteSettings::MaxSiteListEntries; ++i) {
         const QString index = QString::number(i);

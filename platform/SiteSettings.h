@@ -6,9 +6,10 @@
 //   CheckLoginDev=...      login of the developer (compared in capitals)
 //   CheckLoginUser=...     second login (compared in capitals)
 //   DevEnvWindowClass=...  window class of the development environment
-//   NetworkDrive=...       drive letter the program must not run from
+//   NetworkDrive=...       mount point (path prefix) of a network share the program must not run from
 //   ShareProgramPath=...   copy of the program on the share
 //   UpdaterPath=...        updater program on the share
+//   UpdaterSha256=...      SHA-256 of the updater in hexadecimal; the updater starts only when it matches
 //
 //   [sitelist]
 //   Login=...              login (compared in lower case) whose empty entry list is filled with:
@@ -26,13 +27,14 @@ struct SiteListEntry {
 };
 
 struct SiteSettings {
-    // Start-up location check. Login names and the drive letter are held in capitals (letters a to z).
+    // Start-up location check. Login names are held in capitals (letters a to z), the digest in lower case.
     QString CheckLoginDev;
     QString CheckLoginUser;
     QString DevEnvWindowClass;
     QString NetworkDrive;
     QString ShareProgramPath;
     QString UpdaterPath;
+    QString UpdaterSha256;
 
     // Built-in site list, for the login SiteListLogin (held in lower case, letters A to Z) only.
     QString SiteListLogin;

@@ -2,6 +2,7 @@
 #include "tailwindow/fTail.h"
 
 #include "support/X95System.h"
+#include "tailwindow/History.h"
 #include "tailwindow/WindowControls.h"
 
 #include <QCheckBox>
@@ -26,7 +27,7 @@ int MemoVisibleLines(const TTailMemo& memo)
 
 void TFormTail::AddComboHistory(TSortedComboBox* combo)
 {
-    const QString text = combo->currentText();
+    const QString text = HistoryItem(combo->currentText());
     if (text.isEmpty() || combo->Items().contains(text, Qt::CaseSensitive))
         return;
     combo->AddSorted(text);

@@ -390,6 +390,7 @@ void TFormTail::bindEvents()
     connect(ShowLupex1, &QAction::triggered, this, &TFormTail::ShowLupex1Click);
     connect(Hide1, &QAction::triggered, this, &TFormTail::Hide1Click);
     connect(QuitLupex1, &QAction::triggered, this, &TFormTail::QuitLupex1Click);
+    connect(RzTrayIcon1, &TTrayIcon::doubleClicked, this, &TFormTail::ShowLupex1Click);
 
     connect(ActionOpenwithNotePad, &QAction::triggered, this, &TFormTail::SpeedButtonNotePadClick);
     connect(ActionOpenwithShell, &QAction::triggered, this, &TFormTail::SpeedButtonShellClick);
@@ -431,6 +432,12 @@ void TFormTail::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
+    // Minimised while the tray icon shows, the window leaves the taskbar for the tray.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && trayTakesWindow())
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized())
+                hide();
+        });
 }
 
 void TFormTail::closeEvent(QCloseEvent* event)

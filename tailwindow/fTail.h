@@ -42,9 +42,12 @@ class TStatusPane;
 class TTailMemo;
 class TTrayIcon;
 
+class MainWindowLink;
+class TRegExpr;
 class TReverseDNS;
 class TTailFileManager;
 class TTailPass;
+class TTailParam;
 
 // The window's status: just created, stopped, tailing.
 enum TTailStatus : std::int32_t { tsNone = 0, tsStop = 1, tsStart = 2 };
@@ -114,6 +117,20 @@ public:
     int alphaBlendValue() const override;
     void setAlphaBlendValue(int value) override;
     void showErrorMessage(const QString& text) override;
+
+    // --- Tail status: the one way between stopped and tailing ---
+    void SetTailStatus(TTailStatus value);
+
+    // --- Start-up and shut-down ---
+    void CheckStartupLocation();
+    void UpdateCaption();
+    void ParseCommandLine();
+    void LoadSettings();
+    void SaveSettings();
+    // The outer size as stored in a watched-file entry: the client size plus the frame as designed, so that
+    // storing and applying use one measure whatever the window manager's frame.
+    QSize OuterSize() const;
+    void SetOuterSize(const QSize& outer);
 
     // --- Window events ---
     void FormCreate();
@@ -280,6 +297,14 @@ public:
     std::shared_ptr<std::atomic<bool>> FStopFlag;
     TTailFileManager* FManager = nullptr;
     TReverseDNS* FReverseDNS = nullptr;
+    TRegExpr* FFilterExpr = nullptr;
+    TRegExpr* FAlertExpr = nullptr;
+    // The start-up location check ended the program: the window is never shown.
+    bool FStartupEnded = false;
+
+signals:
+    // FormClose has run: the program ends with its main window.
+    void closed();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -306,6 +331,21 @@ private:
     void playFileChangeSound(bool minimized);
     void playSound(const QString& fileName);
     void applyOpacity();
+    void stopTailing();
+    void waitWhileBusy();
+    void recordStopPlace();
+    void storeWindowSizeOfCurrent();
+    void showStoppedLayout();
+    void startTailing();
+    void applyEntrySettings();
+    void restoreStopOffset();
+    void applyEntryFont();
+    void applyStoredWindowSize();
+    void showTailingLayout();
+    void minimizeThroughTray();
+    void restoreThroughTray();
+    bool trayTakesWindow() const;
+    bool checkStartupLocation();
 
     TAnchors* anchors_;
     QAudioOutput* audioOutput_ = nullptr;
@@ -313,6 +353,8 @@ private:
     bool alphaBlend_ = false;
     int alphaBlendValue_ = 255;
     std::unique_ptr<TTailPass> pass_;
+    int switchDepth_ = 0;                // SetTailStatus runs (it waits and reads with events handled)
+    TTailStatus pendingStatus_ = tsNone; // asked for meanwhile; the last request wins
 };
 
 // The main window; set before its creation handler runs.

@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-multimedia-dev libgl-dev
-  libpcre2-dev libcurl4-openssl-dev libsodium-dev
+  libpcre2-dev libcurl4-openssl-dev libsodium-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   python3 python3-aiosmtpd xvfb xauth x11-utils poppler-utils

@@ -28,9 +28,10 @@ TEST(SiteSettings, ReadsEveryKeyIgnoringCaseAndKeepingTheFirstOccurrence)
                                    "CheckLoginUser=User2\n"
                                    "CheckLoginUser=ignored\n"
                                    "DevEnvWindowClass=TAppBuilder\n"
-                                   "NetworkDrive=h\n"
+                                   "NetworkDrive=/mnt/Share\n"
                                    "ShareProgramPath=/srv/share/lupex\n"
                                    "UpdaterPath=/srv/share/kelvast\n"
+                                   "UpdaterSha256=AbC123\n"
                                    "[SITELIST]\n"
                                    "Login=Ops\n"
                                    "Path0=/mnt/fw1/log/fw*.log\n"
@@ -42,9 +43,10 @@ TEST(SiteSettings, ReadsEveryKeyIgnoringCaseAndKeepingTheFirstOccurrence)
     EXPECT_EQ(s.CheckLoginDev, "DEV1");
     EXPECT_EQ(s.CheckLoginUser, "USER2");
     EXPECT_EQ(s.DevEnvWindowClass, "TAppBuilder");
-    EXPECT_EQ(s.NetworkDrive, "H");
+    EXPECT_EQ(s.NetworkDrive, "/mnt/Share"); // a path: its letter case counts
     EXPECT_EQ(s.ShareProgramPath, "/srv/share/lupex");
     EXPECT_EQ(s.UpdaterPath, "/srv/share/kelvast");
+    EXPECT_EQ(s.UpdaterSha256, "abc123");
     EXPECT_EQ(s.SiteListLogin, "ops");
     ASSERT_EQ(s.SiteList.size(), 2u);
     EXPECT_EQ(s.SiteList[0].Path, "/mnt/fw1/log/fw*.log");

@@ -33,7 +33,11 @@ TEST(AddComboHistory, AddsNewTextsAtTheirSortedPlace)
         {"first place", {"beta"}, "Aardvark", {"Aardvark", "beta"}},
         {"last place", {"alpha"}, "zulu", {"alpha", "zulu"}},
         {"into an empty list", {}, "error.*disk", {"error.*disk"}},
-        {"blanks count as text", {}, "  ", {"  "}},
+        {"blanks only add nothing", {}, "  ", {}},
+        {"a tab only adds nothing", {"a"}, "\t", {"a"}},
+        {"blanks around count", {}, " a ", {" a "}},
+        {"cut at the first line break", {}, "first\r\nsecond", {"first"}},
+        {"a first line of blanks adds nothing", {"a"}, "  \nsecond", {"a"}},
     };
     TFormTail w;
     for (const HistoryCase& c : cases) {
@@ -230,9 +234,7 @@ TEST(AlarmIndicator, TruthTable)
     w.show();
     w.UpdateAlarmIndicator();
     EXPECT_FALSE(w.ImageAlarm->isVisible()) << "without parameters no action is set";
-    TTailParam param;
-    param.Rec = changeSound;
-    TailParam = &param;
+    TailParam->Rec = changeSound;
     w.CheckBoxAlert->setChecked(true);
     w.UpdateAlarmIndicator();
     EXPECT_TRUE(w.ImageAlarm->isVisible());
@@ -240,7 +242,6 @@ TEST(AlarmIndicator, TruthTable)
     EXPECT_FALSE(w.ImageAlarm->isVisible()) << "a change of the alarm expression updates the indicator";
     w.RzComboBoxAlarm->setEditText("");
     EXPECT_TRUE(w.ImageAlarm->isVisible());
-    TailParam = nullptr;
 }
 
 } // namespace

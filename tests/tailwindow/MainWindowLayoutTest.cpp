@@ -1,6 +1,7 @@
 // The main window's controls: places, texts, design values, menus and anchoring.
 #include "tailwindow/fTail.h"
 
+#include "platform/VersionMarker.h"
 #include "tailwindow/TrayIcon.h"
 #include "tailwindow/WindowControls.h"
 
@@ -35,8 +36,10 @@ std::vector<Place> designPlaces(const TFormTail& w)
         {"SpeedButtonBrowse", w.SpeedButtonBrowse, {31, 5, 23, 22}},
         {"SpeedButtonAddManager", w.SpeedButtonAddManager, {54, 5, 23, 22}},
         {"RzPanelEditFN", w.RzPanelEditFN, {80, 5, 342, 21}},
-        {"EditComboBox", w.EditComboBox, {80, 5, 342, 21}},
-        {"RzBitBtnOpenTree", w.RzBitBtnOpenTree, {421, 4, 25, 23}},
+        // The stopped layout the creation puts them in: the field reaches the tree button at the end of the
+        // hidden read settings.
+        {"EditComboBox", w.EditComboBox, {80, 5, 412, 21}},
+        {"RzBitBtnOpenTree", w.RzBitBtnOpenTree, {491, 4, 25, 23}},
         {"CheckBoxFilter", w.CheckBoxFilter, {26, 35, 15, 17}},
         {"RzLabelFilter", w.RzLabelFilter, {41, 34, 37, 18}},
         {"RzComboBoxFilter", w.RzComboBoxFilter, {80, 33, 149, 21}},
@@ -74,7 +77,7 @@ TEST(MainWindowLayout, ControlsStandAtTheirDesignPlaces)
     TFormTail w;
     EXPECT_EQ(w.size(), QSize(630, 410));
     EXPECT_EQ(w.minimumSize(), QSize(592, 166));
-    EXPECT_EQ(w.windowTitle(), "LUPEX");
+    EXPECT_EQ(w.windowTitle(), "LUPEX - " + VersionMarker::programVersionText());
     for (const Place& p : designPlaces(w))
         EXPECT_EQ(p.control->geometry(), p.rect) << p.name;
     // Showing the window moves nothing.
@@ -93,8 +96,8 @@ TEST(MainWindowLayout, ResizeKeepsAnchoredDistances)
         {"RzPanel1 stretches", w.RzPanel1, {3, 3, 721, 83}},
         {"Label1 stays", w.Label1, {6, 8, 25, 13}},
         {"RzPanelEditFN stretches", w.RzPanelEditFN, {80, 5, 542, 21}},
-        {"EditComboBox stretches", w.EditComboBox, {80, 5, 542, 21}},
-        {"RzBitBtnOpenTree right", w.RzBitBtnOpenTree, {621, 4, 25, 23}},
+        {"EditComboBox stretches", w.EditComboBox, {80, 5, 612, 21}},
+        {"RzBitBtnOpenTree right", w.RzBitBtnOpenTree, {691, 4, 25, 23}},
         {"CheckBoxFilter stays", w.CheckBoxFilter, {26, 35, 15, 17}},
         {"RzComboBoxFilter stretches", w.RzComboBoxFilter, {80, 33, 349, 21}},
         {"RzSpinEditFilterHistory right", w.RzSpinEditFilterHistory, {431, 33, 45, 21}},
@@ -195,7 +198,7 @@ TEST(MainWindowLayout, TextsAndHints)
         {w.SpeedButtonControlPanel, "", "Configure LUPEX parameters"},
         {w.LabelFn, "Please choose a file to tail and press Start !", ""},
         {w.SpeedButtonClear, "", "Left click : Clear the window - Right click : restore full view"},
-        {w.RzStatusPanesSTATE, "", "Click to reset Refresh rate"},
+        {w.RzStatusPanesSTATE, "STOPPED", "Click to reset Refresh rate"},
         {w.RzStatusPaneTime, "",
          "Display the time (sec and milisec) needed to read/analyze/display the file"},
         {w.RzStatusPaneFile, "", ""},
@@ -259,22 +262,23 @@ TEST(MainWindowLayout, DesignValuesOfSpinEditsAndFields)
 
     EXPECT_FALSE(w.Timer1->isActive());
     EXPECT_EQ(w.Timer1->interval(), 1000);
-    EXPECT_EQ(w.FTailStatus, tsNone);
+    EXPECT_EQ(w.FTailStatus, tsStop); // the creation stops
     EXPECT_EQ(w.FTabStop, -1);
     EXPECT_EQ(w.FLastAlertLine, "QRVWASHERE");
 }
 
-TEST(MainWindowLayout, HiddenAtDesign)
+TEST(MainWindowLayout, HiddenOnceCreated)
 {
     TFormTail w;
     w.show();
-    for (QWidget* hidden : {static_cast<QWidget*>(w.RzBitBtnStart), static_cast<QWidget*>(w.RzBitBtnStop),
+    // The Stop button and the read settings show while tailing, the RDNS pane with reverse DNS.
+    for (QWidget* hidden : {static_cast<QWidget*>(w.RzBitBtnStop), static_cast<QWidget*>(w.RzStatusPaneRDNS),
                             static_cast<QWidget*>(w.PanelCB), static_cast<QWidget*>(w.ImageAlarm),
                             static_cast<QWidget*>(w.ImageBottom), static_cast<QWidget*>(w.ImageMiddle),
                             static_cast<QWidget*>(w.RichEditPrint)})
         EXPECT_FALSE(hidden->isVisible()) << hidden->metaObject()->className();
     for (QWidget* shown : {static_cast<QWidget*>(w.EditComboBox), static_cast<QWidget*>(w.MemoTail),
-                           static_cast<QWidget*>(w.RzStatusPaneRDNS), static_cast<QWidget*>(w.LabelFn)})
+                           static_cast<QWidget*>(w.RzBitBtnStart), static_cast<QWidget*>(w.LabelFn)})
         EXPECT_TRUE(shown->isVisible()) << shown->metaObject()->className();
     EXPECT_EQ(w.MediaPlayer1, nullptr); // made at the first sound
 }
@@ -299,6 +303,7 @@ TEST(MainWindowLayout, HandCursorOnButtonsBoxesFieldsAndPanes)
 TEST(MainWindowLayout, StatusBarPanes)
 {
     TFormTail w;
+    w.RzStatusPaneRDNS->show(); // as reverse DNS does
     w.show();
     EXPECT_EQ(w.RzStatusPanesSTATE->width(), 105);
     // Panes sized to their text; the RDNS pane takes the rest of the bar.
@@ -352,7 +357,8 @@ TEST(MainWindowLayout, Menus)
 {
     TFormTail w;
     EXPECT_EQ(menuTexts(w.PopupMenu1),
-              QStringList({"About Lupex", "-", "Start", "Show Lupex", "Hide Lupex", "-", "Quit Lupex"}));
+              QStringList({"About Lupex", "-", "", "Show Lupex", "Hide Lupex", "-", "Quit Lupex"}))
+        << "the start item takes the caption of the still empty path";
     EXPECT_EQ(w.PopupMenu1->actions().at(2), w.Start1);
     EXPECT_EQ(menuTexts(w.PopupMenuTAILMemo),
               QStringList({"Kill line", "-", "Trace Route", "Ping", "Open URL", "Send a mail", "-",
@@ -370,7 +376,9 @@ TEST(MainWindowLayout, Menus)
 TEST(MainWindowLayout, TrayIconWithFourImages)
 {
     TFormTail w;
-    EXPECT_FALSE(w.RzTrayIcon1->Enabled());
+    EXPECT_TRUE(w.RzTrayIcon1->Enabled()) << "the tray setting's default enables it";
+    EXPECT_EQ(w.RzTrayIcon1->Icon()->isVisible(), TTrayIcon::TrayAvailable());
+    w.RzTrayIcon1->SetEnabled(false);
     EXPECT_FALSE(w.RzTrayIcon1->Icon()->isVisible());
     EXPECT_EQ(w.RzTrayIcon1->PopupMenu(), w.PopupMenu1);
     ASSERT_EQ(w.ImageList1.size(), 4);
