@@ -5,6 +5,7 @@
 #include "model/uList.h"
 #include "support/X95.h"
 #include "tailwindow/FileNamePanel.h"
+#include "tailwindow/HandlerGuard.h"
 #include "tailwindow/WindowControls.h"
 
 #include <QApplication>
@@ -55,7 +56,7 @@ void TFormTail::RzLabelFilterMouseUp(Qt::MouseButton)
         RzLabelFilter->SetHotTrackColor(system.color(QPalette::Highlight));
     }
     RzLabelFilter->setPalette(palette);
-    RzStatusPanesSTATEClick();
+    guardedHandler(*this, [this] { RzStatusPanesSTATEClick(); });
 }
 
 void TFormTail::CheckBoxWrapClick()
@@ -75,14 +76,16 @@ void TFormTail::CheckBoxWrapClick()
 
 void TFormTail::CheckBoxReverseDNSClick()
 {
-    RzStatusPanesSTATEClick();
+    guardedHandler(*this, [this] { RzStatusPanesSTATEClick(); });
     RzStatusPaneRDNS->setVisible(CheckBoxReverseDNS->isChecked());
 }
 
 void TFormTail::RzStatusPaneRDNSClick()
 {
-    if (FReverseDNS)
-        FReverseDNS->RefreshUnknownDNS();
+    guardedHandler(*this, [this] {
+        if (FReverseDNS)
+            FReverseDNS->RefreshUnknownDNS();
+    });
 }
 
 void TFormTail::SpeedButtonClearClick()
@@ -129,7 +132,9 @@ void TFormTail::MemoTailContextPopup(const QPoint&, bool&)
 void TFormTail::RzPanelEditFNPaint(QPainter& canvas)
 {
     try {
-        canvas.setFont(RzPanelEditFN->font());
+        QFont font = RzPanelEditFN->font(); // the panel's size and style, the path font's name
+        font.setFamilies(QStringList{TailParamValues().PathComboFontName} + font.families());
+        canvas.setFont(font);
         const TFileNamePanelLayout layout = FileNamePanelLayout(
             RzPanelEditFN->size(), canvas.fontMetrics(), FManager ? FManager->GetCurrentAlias() : QString(),
             FManager ? FManager->FileName() : QString());

@@ -257,6 +257,7 @@ TEST_F(TailStatus, StartFromTheTrayDuringTheStopsWaitEndsTailing)
     w.show();
     w.EditComboBox->setText(logFile);
     w.SetTailStatus(tsStart);
+    w.WaitForTailPass(); // the start's own read is done: the busy mark below is the test's alone
     TailParam->Rec.UseThread = true;
     w.FBusy = true; // a read runs on a worker
     bool clickedWhileWaiting = false;

@@ -3,6 +3,7 @@
 #include "tailwindow/fTail.h"
 
 #include "common/TestUtil.h"
+#include "model/uList.h"
 #include "support/X95.h"
 #include "tailwindow/FileNamePanel.h"
 #include "tailwindow/WindowControls.h"
@@ -10,12 +11,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -102,6 +105,30 @@ TEST(FilterInversion, AnyButtonTogglesTheInversionAndItsColours)
             EXPECT_EQ(w.RzLabelFilter->HotTrackColor(), system.color(QPalette::Highlight));
         }
     }
+}
+
+TEST(RefreshReset, FilterLabelAndReverseDNSBoxBringTheNextReadWithinTheRate)
+{
+    TFormTail w;
+    w.FManager->List.Def->RefreshRate = "7";
+    struct Trigger {
+        const char* what;
+        std::function<void()> fire;
+    };
+    const std::vector<Trigger> triggers = {
+        {"filter label", [&] { QTest::mouseRelease(w.RzLabelFilter, Qt::RightButton); }},
+        {"reverse-DNS box", [&] { w.CheckBoxReverseDNS->toggle(); }},
+    };
+    for (const Trigger& t : triggers)
+        for (TTailStatus status : {tsStart, tsStop}) {
+            w.FTailStatus = status;
+            w.FCountdown = 50;
+            w.FRefreshPeriod = 300;
+            t.fire();
+            EXPECT_EQ(w.FCountdown, status == tsStart ? 7 : 50) << t.what;
+            EXPECT_EQ(w.FRefreshPeriod, status == tsStart ? 7 : 300) << t.what;
+        }
+    w.FTailStatus = tsStop;
 }
 
 TEST(WordWrap, EitherWayTheViewMovesToTheLastLine)
@@ -260,6 +287,43 @@ TEST(FileNamePanelLayout, ALongPathEndsWithAnEllipsis)
     EXPECT_GE(tiny.PathRect.width(), 0);
     EXPECT_GE(tiny.PathRect.height(), 0);
     EXPECT_EQ(tiny.PathText, "");
+}
+
+// Text is drawn smoothed: count the pixels of clearly green or clearly dark grey ink.
+int greenInk(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += c.green() > c.red() + 60 && c.green() > c.blue() + 60;
+        }
+    return count;
+}
+
+int darkInk(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += c.lightness() < 80 && std::abs(c.red() - c.green()) < 20;
+        }
+    return count;
+}
+
+TEST(FileNamePanelPaint, AliasInGreenOnlyWhenTheEntryHasOne)
+{
+    TFormTail w;
+    w.FManager->List.AddFile("/var/log/web.log", "Web");
+    w.FManager->List.AddFile("/var/log/plain.log", "");
+    for (const char* path : {"/var/log/web.log", "/var/log/plain.log", "/var/log/none.log"}) {
+        w.FManager->SetFileName(path);
+        const QImage image = w.RzPanelEditFN->grab().toImage();
+        const bool alias = QString(path) == "/var/log/web.log";
+        EXPECT_EQ(greenInk(image) > 0, alias) << path;
+        EXPECT_GT(darkInk(image), 0) << path << ": the path is drawn";
+    }
 }
 
 } // namespace
