@@ -1,5 +1,6 @@
 // ReadFileEnd beside its floor, measured in the same run: pread of the same block plus a memchr split into
 // lines.
+#include "BenchMedians.h"
 #include "tailwindow/core/BlockSplit.h"
 #include "tailwindow/core/ReadFileEnd.h"
 
@@ -242,37 +243,10 @@ void BM_AutoOffsetWorstReference(benchmark::State& state)
             [&](std::int64_t start) { benchmark::DoNotOptimize(reference.readBlock(start, WorstBuffer)); });
 }
 
-// Keeps the median real time of every benchmark, in microseconds.
-class MedianCollector : public benchmark::BenchmarkReporter {
-public:
-    bool ReportContext(const Context&) override { return true; }
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred)
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    double operator[](const std::string& name) const
-    {
-        const auto it = medians.find(name);
-        return it == medians.end() ? 0.0 : it->second;
-    }
-    std::map<std::string, double> medians;
-};
-
 void printRatio(const char* name, double measured, double reference, double target)
 {
     std::printf("BENCH %s: %.2fx (target <= %gx)  ReadFileEnd %.1f us, pread+memchr %.1f us per block\n",
                 name, reference > 0 ? measured / reference : 0.0, target, measured, reference);
-}
-
-// Registers fn as name, timed in microseconds, reported as the aggregates of its repetitions.
-void add(const char* name, void (*fn)(benchmark::State&), int repetitions)
-{
-    benchmark::RegisterBenchmark(name, fn)
-        ->Unit(benchmark::kMicrosecond)
-        ->Repetitions(repetitions)
-        ->ReportAggregatesOnly(true);
 }
 
 } // namespace

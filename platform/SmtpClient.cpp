@@ -327,5 +327,7 @@ SmtpResult sendSmtpMail(const SmtpServer& server, const SmtpMail& mail)
         attempt = runExchange(server, envelope, false);
     if (attempt.code == CURLE_OK)
         return {true, {}};
+    if (attempt.error.empty())
+        attempt.error = curl_easy_strerror(attempt.code);
     return {false, QString::fromUtf8(attempt.error.c_str())};
 }

@@ -109,6 +109,9 @@ std::optional<QStringList> UserCommandArguments(const QString& pattern, const QS
     if (!FormatUserCommand(pattern, QString()))
         return std::nullopt;
     QStringList arguments = Process::splitCommandLine(pattern);
+    // The program comes from the pattern itself, never from the file name.
+    if (arguments.isEmpty() || arguments.front().contains(u'%'))
+        return std::nullopt;
     int fileNames = 0;
     for (QString& argument : arguments) {
         std::optional<QString> formatted = substitute(argument, fileName, fileNames);

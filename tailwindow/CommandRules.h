@@ -34,7 +34,8 @@ QString SelectionLines(const QString& cursorSelection);
 std::optional<QString> FormatUserCommand(const QString& pattern, const QString& fileName);
 // The pattern split into arguments as a user types them (blanks separate, double quotes group), then the
 // file name put into each argument as FormatUserCommand does, so it stays inside its argument whatever it
-// holds. The program comes first. Nothing when FormatUserCommand refuses the pattern or no program is left.
+// holds. The program comes first and never from the file name. Nothing when FormatUserCommand refuses the
+// pattern, the program holds a "%" or no program is left.
 std::optional<QStringList> UserCommandArguments(const QString& pattern, const QString& fileName);
 
 // --- Trace route and ping ---

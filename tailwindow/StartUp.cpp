@@ -1,11 +1,9 @@
 // Start-up and shut-down of the main window.
 #include "tailwindow/fTail.h"
 
-#include "model/MainWindowLink.h"
 #include "model/uList.h"
 #include "model/uParam.h"
 #include "platform/IniFile.h"
-#include "platform/Regex.h"
 #include "platform/Registry.h"
 #include "platform/SiteSettings.h"
 #include "platform/SystemInfo.h"
@@ -14,6 +12,7 @@
 #include "support/X95.h"
 #include "tailwindow/CommandLine.h"
 #include "tailwindow/History.h"
+#include "tailwindow/TailPass.h"
 #include "tailwindow/TrayIcon.h"
 #include "tailwindow/WindowControls.h"
 #include "tailwindow/fTailAlerts.h"
@@ -25,6 +24,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <exception>
 #include <functional>
@@ -164,8 +164,7 @@ void TFormTail::FormCreate()
     FFilterInverted = false;
     FMouseDown = false;
     FLastAlertLine = QStringLiteral("QRVWASHERE");
-    FFilterExpr = new TRegExpr();
-    FAlertExpr = new TRegExpr();
+    TailPass(); // the pass with the filter and the alarm expressions
     FReverseDNS = new TReverseDNS();
     // The resolver speaks on its own thread; the pane is set on the window's.
     FReverseDNS->SetStatusHandler([this](const QString& status) {
@@ -302,20 +301,15 @@ void TFormTail::FormClose()
 void TFormTail::FormDestroy()
 {
     if (!FManager)
-        return; // never created
-    // A window destroyed without being closed still lets no read outlive what it uses.
-    if (FTailStatus == tsStart)
-        SetTailStatus(tsStop);
+        return;     // never created
+    Timer1->stop(); // no tick reaches what is freed here
     if (!FStartupEnded)
         SaveSettings();
     delete TailParam;
     TailParam = nullptr;
     delete FManager;
     FManager = nullptr;
-    delete FFilterExpr;
-    FFilterExpr = nullptr;
-    delete FAlertExpr;
-    FAlertExpr = nullptr;
+    pass_.reset(); // with the filter and alarm expressions
     delete FReverseDNS;
     FReverseDNS = nullptr;
 }

@@ -197,8 +197,8 @@ void TTailPass::Pass()
         else
             readTick();
     } catch (...) {
-        // Whatever failed, a pass that nothing else will finish ends here.
-        if (form_.FBusy && !worker_ && !mailThread_)
+        // Whatever failed, a pass that no other thread will finish ends here.
+        if (form_.FBusy && !offThread_)
             endTick(false);
     }
 }
@@ -216,6 +216,7 @@ void TTailPass::readTick()
     tray.SetImageIndex((tray.ImageIndex() + 1) % 4);
     readStart_ = Now();
     textChanged_ = false;
+    offThread_ = false;
     outcome_.reset();
     ShowState(QStringLiteral("Loading filelist..."));
     job_ = takeJob();
@@ -274,6 +275,7 @@ bool TTailPass::startWorker()
         return false;
     }
     worker_ = worker;
+    offThread_ = true;
     return true;
 }
 
@@ -462,6 +464,7 @@ void TTailPass::sendMailOffWindowThread(const TAlertMailRequest& request)
     QObject::connect(sender, &QThread::finished, sender, &QObject::deleteLater);
     if (StartThread && StartThread(*sender, QThread::NormalPriority)) {
         mailThread_ = sender;
+        offThread_ = true;
         return;
     }
     delete sender;
@@ -483,8 +486,9 @@ void TTailPass::endTick(bool readTick)
 {
     struct ClearBusy {
         bool& busy;
-        ~ClearBusy() { busy = false; }
-    } clearBusy{form_.FBusy};
+        bool& offThread;
+        ~ClearBusy() { busy = offThread = false; }
+    } clearBusy{form_.FBusy, offThread_};
     try {
         if (readTick) {
             const int ms =
@@ -581,7 +585,7 @@ void TTailPass::RunHandOvers()
 
 void TTailPass::WaitUntilIdle()
 {
-    while (form_.FBusy && (worker_ || mailThread_)) {
+    while (form_.FBusy && offThread_) {
         RunHandOvers();
         if (form_.FBusy)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);

@@ -70,6 +70,8 @@ public:
     // The e-mail's failure (empty when sent), then the end of the tick.
     void FinishAfterMail(const QString& error);
     void RefreshReset();
+    // Handles window messages while another thread holds the tick (a read on the window thread is never
+    // waited for: it ends when the handler that waits returns), then lets the threads end.
     void WaitUntilIdle();
 
     // The settings in effect: the current entry, else the defaults entry.
@@ -116,6 +118,7 @@ private:
     // The read tick in progress.
     Clock::time_point readStart_{};
     bool textChanged_ = false;
+    bool offThread_ = false; // a worker or the e-mail's thread finishes this tick
     TTailReadJob job_;
     TAlertMailValues mailValues_;
     std::optional<TTailReadOutcome> outcome_;

@@ -102,14 +102,14 @@ QString LineText(std::string_view bytes)
     return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
 }
 
-QString ShownText(const std::vector<std::string>& lines)
+QString ShownText(const TShownLines& lines)
 {
     std::size_t total = 0;
-    for (const std::string& line : lines)
+    for (const std::string_view line : lines)
         total += line.size() + 1;
     QByteArray joined;
     joined.reserve(qsizetype(total));
-    for (const std::string& line : lines) {
+    for (const std::string_view line : lines) {
         joined.append(line.data(), qsizetype(line.size()));
         joined.append('\n');
     }
@@ -119,7 +119,7 @@ QString ShownText(const std::vector<std::string>& lines)
     // Some line is no UTF-8: each line on its own.
     text.clear();
     text.reserve(qsizetype(total));
-    for (const std::string& line : lines) {
+    for (const std::string_view line : lines) {
         text += LineText(line);
         text += u'\n';
     }

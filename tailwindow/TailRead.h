@@ -14,7 +14,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // The values of one read, taken on the window thread when the read tick begins.
 struct TTailReadJob {
@@ -70,4 +69,4 @@ TTailReadOutcome RunTailRead(const TTailReadJob& job, TTailLineProcessor& proces
 // A line of a watched file as text: valid UTF-8 as UTF-8, anything else as Latin-1, so no byte is lost.
 QString LineText(std::string_view bytes);
 // The lines joined, a line break after every line.
-QString ShownText(const std::vector<std::string>& lines);
+QString ShownText(const TShownLines& lines);

@@ -4,6 +4,7 @@
 #include "model/uList.h"
 #include "model/uParam.h"
 #include "support/X95.h"
+#include "tailwindow/DateTimeText.h"
 #include "tailwindow/TrayIcon.h"
 #include "tailwindow/WindowControls.h"
 
@@ -12,8 +13,6 @@
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QLocale>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -48,24 +47,10 @@ private:
     int& depth_;
 };
 
-QString errorText(const std::exception& e)
+QString switchError(const char* step, const std::exception& e)
 {
-    return QString::fromUtf8(e.what());
-}
-
-void showSwitchError(QWidget* owner, const char* step, const QString& error)
-{
-    QMessageBox::critical(owner, QStringLiteral("Erreur"),
-                          QStringLiteral("TFormTail.SetTailStatus.") + QLatin1String(step) +
-                              QStringLiteral(" : ") + error);
-}
-
-// The locale's short date and long time.
-QString dateTimeText(const QDateTime& moment)
-{
-    const QLocale locale;
-    return locale.toString(moment.date(), QLocale::ShortFormat) + u' ' +
-           locale.toString(moment.time(), QLocale::LongFormat);
+    return QStringLiteral("TFormTail.SetTailStatus.") + QLatin1String(step) + QStringLiteral(" : ") +
+           QString::fromUtf8(e.what());
 }
 
 // A menu caption shows an ampersand of a path as itself.
@@ -147,7 +132,7 @@ void TFormTail::recordStopPlace()
         FStopFile = FManager->GetResolvedFileName();
         storeWindowSizeOfCurrent();
     } catch (const std::exception& e) {
-        showSwitchError(this, "tsStop", errorText(e));
+        showErrorMessage(switchError("tsStop", e));
     }
 }
 
@@ -166,11 +151,11 @@ void TFormTail::storeWindowSizeOfCurrent()
         try {
             current->StoreWindowSize(OuterSize());
         } catch (const std::exception& e) {
-            showSwitchError(this, "tsStop-3", errorText(e));
+            showErrorMessage(switchError("tsStop-3", e));
         }
         FManager->SaveToRegistry();
     } catch (const std::exception& e) {
-        showSwitchError(this, "tsStop-2", errorText(e));
+        showErrorMessage(switchError("tsStop-2", e));
     }
 }
 
@@ -194,13 +179,13 @@ void TFormTail::showStoppedLayout()
 void TFormTail::startTailing()
 {
     if (TrimText(EditComboBox->text()).isEmpty()) {
-        MemoTail->appendPlainText(dateTimeText(QDateTime::currentDateTime()) +
-                                  QStringLiteral(" - No filename entered !"));
+        MemoTail->AddLine(ShortDateTimeText(QDateTime::currentDateTime()) +
+                          QStringLiteral(" - No filename entered !"));
         return;
     }
     FTailStatus = tsStart;
     RzSpinEditOffset->setValue(0);
-    FLastSoundTime = Clock::now();
+    FLastSoundTime = Now();
     FLastChangeTime = FLastSoundTime;
     FClearRequested = false;
     FManager->SetFileName(EditComboBox->text());

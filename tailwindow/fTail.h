@@ -42,12 +42,10 @@ class TStatusPane;
 class TTailMemo;
 class TTrayIcon;
 
-class MainWindowLink;
-class TRegExpr;
 class TReverseDNS;
 class TTailFileManager;
-class TTailPass;
 class TTailParam;
+class TTailPass;
 
 // The window's status: just created, stopped, tailing.
 enum TTailStatus : std::int32_t { tsNone = 0, tsStop = 1, tsStart = 2 };
@@ -91,33 +89,6 @@ public:
     // The media player, made when first used.
     QMediaPlayer* mediaPlayer();
 
-    // --- Alerts ---
-    void DoFileChangeAlert(const QString& fileName);
-    // Steps 1 to 5 of a text alert; true when its e-mail is due (the tail pass sends it off this thread).
-    bool DoTextAlert(const QString& alarm, const QString& line, const QString& fileName);
-    void PlayFileChangeSound();
-
-    // --- Tail pass ---
-    // The pass of one tick; Timer1Timer runs it when the window is not busy.
-    void TailFile();
-    // The pass's clock (steady; tests replace it through TailPass()). Start of tailing stamps
-    // FLastSoundTime and FLastChangeTime with it.
-    Clock::time_point Now();
-    // Handles window messages until no read or alert e-mail is in progress, then lets the worker end.
-    void WaitForTailPass();
-    // The tail pass's own state: the line processor, the expressions, the worker, the injectable clock,
-    // sound player, mail transport and thread starter.
-    TTailPass& TailPass();
-
-    // --- MainWindowLink ---
-    bool trayIconEnabled() const override;
-    void setTrayIconEnabled(bool enabled) override;
-    bool alphaBlend() const override;
-    void setAlphaBlend(bool on) override;
-    int alphaBlendValue() const override;
-    void setAlphaBlendValue(int value) override;
-    void showErrorMessage(const QString& text) override;
-
     // --- Tail status: the one way between stopped and tailing ---
     void SetTailStatus(TTailStatus value);
 
@@ -131,6 +102,34 @@ public:
     // storing and applying use one measure whatever the window manager's frame.
     QSize OuterSize() const;
     void SetOuterSize(const QSize& outer);
+
+    // --- Alerts ---
+    void DoFileChangeAlert(const QString& fileName);
+    // Steps 1 to 5 of a text alert; true when its e-mail is due (the tail pass sends it off this thread).
+    bool DoTextAlert(const QString& alarm, const QString& line, const QString& fileName);
+    void PlayFileChangeSound();
+
+    // --- Tail pass ---
+    // The pass of one tick; Timer1Timer runs it when the window is not busy.
+    void TailFile();
+    // The pass's clock (steady; tests replace it through TailPass()). Start of tailing stamps
+    // FLastSoundTime and FLastChangeTime with it.
+    Clock::time_point Now();
+    // Handles window messages while a worker or the alert e-mail's thread holds the tick, then lets the
+    // thread end. The stop of tailing and the window's destruction wait with it.
+    void WaitForTailPass();
+    // The tail pass's own state: the line processor, the expressions, the worker, the injectable clock,
+    // sound player, mail transport and thread starter.
+    TTailPass& TailPass();
+
+    // --- MainWindowLink ---
+    bool trayIconEnabled() const override;
+    void setTrayIconEnabled(bool enabled) override;
+    bool alphaBlend() const override;
+    void setAlphaBlend(bool on) override;
+    int alphaBlendValue() const override;
+    void setAlphaBlendValue(int value) override;
+    void showErrorMessage(const QString& text) override;
 
     // --- Window events ---
     void FormCreate();
@@ -297,8 +296,6 @@ public:
     std::shared_ptr<std::atomic<bool>> FStopFlag;
     TTailFileManager* FManager = nullptr;
     TReverseDNS* FReverseDNS = nullptr;
-    TRegExpr* FFilterExpr = nullptr;
-    TRegExpr* FAlertExpr = nullptr;
     // The start-up location check ended the program: the window is never shown.
     bool FStartupEnded = false;
 
@@ -326,11 +323,6 @@ private:
     void bindEvents();
     void anchorControls();
 
-    bool programMinimized() const;
-    void restoreIfMinimized(bool minimized);
-    void playFileChangeSound(bool minimized);
-    void playSound(const QString& fileName);
-    void applyOpacity();
     void stopTailing();
     void waitWhileBusy();
     void recordStopPlace();
@@ -346,15 +338,20 @@ private:
     void restoreThroughTray();
     bool trayTakesWindow() const;
     bool checkStartupLocation();
+    bool programMinimized() const;
+    void restoreIfMinimized(bool minimized);
+    void playFileChangeSound(bool minimized);
+    void playSound(const QString& fileName);
+    void applyOpacity();
 
     TAnchors* anchors_;
     QAudioOutput* audioOutput_ = nullptr;
     bool shownOnce_ = false;
+    int switchDepth_ = 0;                // SetTailStatus runs (it waits and reads with events handled)
+    TTailStatus pendingStatus_ = tsNone; // asked for meanwhile; the last request wins
     bool alphaBlend_ = false;
     int alphaBlendValue_ = 255;
     std::unique_ptr<TTailPass> pass_;
-    int switchDepth_ = 0;                // SetTailStatus runs (it waits and reads with events handled)
-    TTailStatus pendingStatus_ = tsNone; // asked for meanwhile; the last request wins
 };
 
 // The main window; set before its creation handler runs.

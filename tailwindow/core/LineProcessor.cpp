@@ -4,7 +4,13 @@
 #include "support/ReverseDNS.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -27,10 +33,78 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-bool startsCandidate(std::string_view line, std::size_t p)
+bool isDigitOrDot(char c)
 {
-    return (p == 0 || line[p - 1] == ' ' || line[p - 1] == '@') && isDigit(line[p]) &&
-           (isDigit(line[p + 1]) || line[p + 1] == '.');
+    return isDigit(c) || c == '.';
+}
+
+// Bit i of the result stands for byte i of the 16 bytes at bytes.
+struct ChunkMasks {
+    unsigned boundaries; // blank or at sign
+    unsigned digits;
+};
+
+#if defined(__SSE2__)
+ChunkMasks masksOf(const char* bytes)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i boundary =
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('@')));
+    const __m128i digit =
+        _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1)));
+    return {static_cast<unsigned>(_mm_movemask_epi8(boundary)),
+            static_cast<unsigned>(_mm_movemask_epi8(digit))};
+}
+#else
+ChunkMasks masksOf(const char* bytes)
+{
+    ChunkMasks m{0, 0};
+    for (unsigned i = 0; i < 16; ++i) {
+        m.boundaries |= unsigned{bytes[i] == ' ' || bytes[i] == '@'} << i;
+        m.digits |= unsigned{isDigit(bytes[i])} << i;
+    }
+    return m;
+}
+#endif
+
+// Appends p when the candidate starting there is followed by a digit or a dot.
+void addCandidates(std::string_view line, std::size_t base, unsigned hits, std::size_t limit,
+                   std::vector<std::size_t>& starts)
+{
+    while (hits) {
+        const std::size_t p = base + static_cast<std::size_t>(std::countr_zero(hits));
+        hits &= hits - 1;
+        if (p < limit && isDigitOrDot(line[p + 1]))
+            starts.push_back(p);
+    }
+}
+
+// Appends, in ascending order, every position p up to size - 7 that starts a candidate: p is 0 or follows a
+// blank or an at sign, holds a digit, and is followed by a digit or a dot. Sixteen bytes at a time; the last
+// sixteen bytes of the line serve for its end.
+void findCandidates(std::string_view line, std::vector<std::size_t>& starts)
+{
+    const std::size_t limit = line.size() - ShortestAddressLine + 1;
+    if (line.size() < 16) {
+        for (std::size_t p = 0; p < limit; ++p) {
+            if ((p == 0 || line[p - 1] == ' ' || line[p - 1] == '@') && isDigit(line[p]))
+                addCandidates(line, p, 1u, limit, starts);
+        }
+        return;
+    }
+    unsigned carry = 1; // position 0 starts like a position after a blank
+    std::size_t base = 0;
+    for (; base + 16 <= line.size(); base += 16) {
+        const ChunkMasks m = masksOf(line.data() + base);
+        addCandidates(line, base, m.digits & ((m.boundaries << 1) | carry) & 0xFFFFu, limit, starts);
+        carry = (m.boundaries >> 15) & 1u;
+    }
+    if (base < limit) {
+        const std::size_t window = line.size() - 16; // holds base - 1, as base > window
+        const ChunkMasks m = masksOf(line.data() + window);
+        const unsigned hits = (m.digits & (m.boundaries << 1) & 0xFFFFu) >> (base - window);
+        addCandidates(line, base, hits, limit, starts);
+    }
 }
 
 // The characters from p up to the next blank or the end of the line, at most LongestToken + 1 of them.
@@ -43,16 +117,27 @@ std::string_view tokenAt(std::string_view line, std::size_t p)
     return line.substr(p, end - p);
 }
 
-bool isAddressToken(std::string_view token)
+// Every dotted IPv4 address has three dots and seven to fifteen characters; the full test is IsNotIPv4's.
+bool mayBeAddress(std::string_view token)
 {
-    return token.size() <= LongestToken && !token.starts_with("255") && !IsNotIPv4(token);
+    return token.size() >= ShortestAddressLine && token.size() <= LongestToken && !token.starts_with("255") &&
+           std::count(token.begin(), token.end(), '.') == 3;
 }
 
+std::string enclosed(char open, std::string_view text, char close)
+{
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += open;
+    out += text;
+    out += close;
+    return out;
+}
+
+// "[name]" for a known name or a pending lookup (the answer is then the address), "?address?" for none.
 std::string replacementFor(std::string_view token, const std::string& answer)
 {
-    if (answer.empty())
-        return "?" + std::string(token) + "?";
-    return "[" + answer + "]";
+    return answer.empty() ? enclosed('?', token, '?') : enclosed('[', answer, ']');
 }
 
 std::string countLine(std::int64_t excess)
@@ -80,6 +165,7 @@ void TTailLineProcessor::BeginRead(const TTailLineSettings& settings)
     if (alarmActive_)
         alertExpr_.SetExpression(settings_.AlarmText.toUtf8().toStdString());
     removedRing_.resize(static_cast<std::size_t>(settings_.FilterHistory));
+    replacements_.clear();
     alertLine_.clear();
     alertLineAsRead_.clear();
 }
@@ -104,29 +190,46 @@ bool TTailLineProcessor::ProcessLine(std::string_view line, std::int64_t /*endIn
         return false;
     }
     showContext();
-    shownLines_.emplace_back(shown);
+    shownLines_.push_back(shown);
     testAlarm(shown, line);
     return true;
 }
 
-// Scans from the right, so a replacement never moves a position still to be scanned.
+// Replaces from the right, as a replacement leaves everything left of it unchanged.
 std::string_view TTailLineProcessor::withAddressesReplaced(std::string_view line)
 {
     if (!resolver_ || line.size() < ShortestAddressLine)
         return line;
-    bool replacedAny = false;
-    for (std::size_t p = line.size() - ShortestAddressLine + 1; p-- > 0;) {
-        if (!startsCandidate(line, p))
+    candidates_.clear();
+    findCandidates(line, candidates_);
+    lineReplacements_.clear();
+    for (auto p = candidates_.rbegin(); p != candidates_.rend(); ++p) {
+        const std::string_view token = tokenAt(line, *p);
+        if (!mayBeAddress(token))
             continue;
-        const std::string_view token = tokenAt(line, p);
-        if (!isAddressToken(token))
-            continue;
-        if (!replacedAny)
-            replaced_.assign(line);
-        replacedAny = true;
-        replaced_.replace(p, token.size(), replacementFor(token, resolver_->GetNameByIP(token)));
+        if (const std::string& text = replacementOf(token); !text.empty())
+            lineReplacements_.push_back({*p, token.size(), &text});
     }
-    return replacedAny ? std::string_view(replaced_) : line;
+    if (lineReplacements_.empty())
+        return line;
+    replaced_.clear();
+    std::size_t done = 0;
+    for (auto r = lineReplacements_.rbegin(); r != lineReplacements_.rend(); ++r) {
+        replaced_.append(line.substr(done, r->pos - done)).append(*r->text);
+        done = r->pos + r->length;
+    }
+    replaced_.append(line.substr(done));
+    return replaced_;
+}
+
+// "[name]", "?address?", or empty for a token that is no address; each token is judged, and each address
+// asked of the resolver, once per read.
+const std::string& TTailLineProcessor::replacementOf(std::string_view token)
+{
+    auto [it, added] = replacements_.try_emplace(std::string(token));
+    if (added && !IsNotIPv4(token))
+        it->second = replacementFor(token, resolver_->GetNameByIP(token));
+    return it->second;
 }
 
 // A filter that does not compile or cannot run removes nothing.

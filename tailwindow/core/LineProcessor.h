@@ -5,9 +5,12 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class TRegExpr;
@@ -26,6 +29,67 @@ struct TTailLineSettings {
     QString AlarmText; // as typed; a text of blanks counts as not empty
 };
 
+// A list of lines kept in one text, so that a block read allocates nothing per line.
+class TShownLines {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::string_view;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = std::string_view;
+
+        const_iterator() = default;
+        std::string_view operator*() const { return (*lines_)[index_]; }
+        const_iterator& operator++()
+        {
+            ++index_;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator old = *this;
+            ++index_;
+            return old;
+        }
+        bool operator==(const const_iterator& other) const { return index_ == other.index_; }
+
+    private:
+        friend class TShownLines;
+        const_iterator(const TShownLines* lines, std::size_t index) : lines_(lines), index_(index) {}
+        const TShownLines* lines_ = nullptr;
+        std::size_t index_ = 0;
+    };
+    using value_type = std::string_view;
+
+    std::size_t size() const { return ends_.size(); }
+    bool empty() const { return ends_.empty(); }
+    std::string_view operator[](std::size_t i) const
+    {
+        const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+        return std::string_view(text_).substr(begin, ends_[i] - begin);
+    }
+    std::string_view back() const { return (*this)[size() - 1]; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+    void clear()
+    {
+        text_.clear();
+        ends_.clear();
+    }
+    void push_back(std::string_view line)
+    {
+        text_.append(line);
+        ends_.push_back(text_.size());
+    }
+
+private:
+    std::string text_;
+    std::vector<std::size_t> ends_;
+};
+
 class TTailLineProcessor : public TLineProcessor {
 public:
     // The expressions and the resolver are the window's; the resolver may be null (no replacement then).
@@ -37,7 +101,7 @@ public:
     bool ProcessLine(std::string_view line, std::int64_t endIndex) override;
 
     // Results of the last block read: the lines to show (passing lines, each after its context lines).
-    const std::vector<std::string>& ShownLines() const { return shownLines_; }
+    const TShownLines& ShownLines() const { return shownLines_; }
     int LinesRead() const { return linesRead_; }
     int LinesFiltered() const { return linesFiltered_; }
     // The last passing line of this read that matched the alarm, as shown; empty when none.
@@ -48,6 +112,7 @@ public:
 
 private:
     std::string_view withAddressesReplaced(std::string_view line);
+    const std::string& replacementOf(std::string_view token);
     bool isRemovedByFilter(std::string_view line);
     void keepRemoved(std::string_view line);
     void showContext();
@@ -61,7 +126,7 @@ private:
     bool filterActive_ = false;
     bool alarmActive_ = false;
 
-    std::vector<std::string> shownLines_;
+    TShownLines shownLines_;
     int linesRead_ = 0;
     int linesFiltered_ = 0;
     std::string alertLine_;
@@ -71,5 +136,15 @@ private:
     std::int64_t removedCount_ = 0;
     std::vector<std::string> removedRing_;
 
-    std::string replaced_; // the current line after address replacement
+    // Address replacement: the replacement of each token met in this read (empty: no address), the
+    // candidate positions and the replacements of the current line, and the line after replacement.
+    struct Replacement {
+        std::size_t pos;
+        std::size_t length;
+        const std::string* text;
+    };
+    std::unordered_map<std::string, std::string> replacements_;
+    std::vector<std::size_t> candidates_;
+    std::vector<Replacement> lineReplacements_;
+    std::string replaced_;
 };

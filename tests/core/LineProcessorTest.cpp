@@ -10,6 +10,7 @@
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,6 +48,12 @@ protected:
             waitForName(address, name);
     }
 
+    Lines shown() const
+    {
+        const TShownLines& lines = processor.ShownLines();
+        return Lines(lines.begin(), lines.end());
+    }
+
     // One block read of the given lines; returns the answers of ProcessLine.
     std::vector<bool> feed(const Lines& lines)
     {
@@ -82,7 +89,7 @@ TEST_P(LineProcessorAddresses, ReplacesOnlyAddressesThatStandAlone)
     settings.ResolveAddresses = true;
     processor.BeginRead(settings);
     feed({GetParam().line});
-    EXPECT_EQ(processor.ShownLines(), Lines{GetParam().shown});
+    EXPECT_EQ(shown(), Lines{GetParam().shown});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,12 +110,55 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{"10.0.0.1 to 192.168.1.10", "[host-a] to ?192.168.1.10?"},
                       AddressCase{"10.0.0.1 10.0.0.1 10.0.0.1", "[host-a] [host-a] [host-a]"}));
 
+// The scan as the rule states it, one position after the other, on a line that changes as it goes.
+std::string replacedByRule(std::string line)
+{
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (line.size() < 7)
+        return line;
+    for (std::size_t p = line.size() - 7 + 1; p-- > 0;) {
+        if (!((p == 0 || line[p - 1] == ' ' || line[p - 1] == '@') && isDigit(line[p]) &&
+              (isDigit(line[p + 1]) || line[p + 1] == '.')))
+            continue;
+        std::string token;
+        for (std::size_t i = p; i < line.size() && line[i] != ' ' && token.size() < 16; ++i)
+            token += line[i];
+        if (token.size() > 15 || token.starts_with("255") || IsNotIPv4(token))
+            continue;
+        const auto known = knownNames.find(token);
+        const std::string answer = known == knownNames.end() ? token : known->second;
+        line = line.substr(0, p) + (answer.empty() ? "?" + token + "?" : "[" + answer + "]") +
+               line.substr(p + token.size());
+    }
+    return line;
+}
+
+TEST_F(LineProcessorTest, AddressScanAgreesWithTheRuleOnMixedLines)
+{
+    warmResolver();
+    const std::vector<std::string> pieces{
+        "10.0.0.1", "192.168.1.10", "010.0.0.1", "255.1.2.3", "1.2.3.4.5", "10.0.0.1:80", "x", "abc",
+        " ",        "  ",           "@",         "7",         "42",        ".",           "(", "\t"};
+    std::mt19937 random(4);
+    TTailLineSettings settings;
+    settings.ResolveAddresses = true;
+    processor.BeginRead(settings);
+    for (int n = 0; n < 3000; ++n) {
+        std::string line;
+        const int count = static_cast<int>(random() % 12);
+        for (int i = 0; i < count; ++i)
+            line += pieces[random() % pieces.size()];
+        feed({line});
+        ASSERT_EQ(shown(), Lines{replacedByRule(line)}) << line;
+    }
+}
+
 TEST_F(LineProcessorTest, AddressesStayWhenResolvingIsOff)
 {
     warmResolver();
     processor.BeginRead({});
     feed({"ping 10.0.0.1"});
-    EXPECT_EQ(processor.ShownLines(), Lines{"ping 10.0.0.1"});
+    EXPECT_EQ(shown(), Lines{"ping 10.0.0.1"});
 }
 
 TEST_F(LineProcessorTest, FilterAndAlarmSeeTheLineAfterReplacement)
@@ -122,7 +172,7 @@ TEST_F(LineProcessorTest, FilterAndAlarmSeeTheLineAfterReplacement)
     settings.AlarmText = "host-a";
     processor.BeginRead(settings);
     EXPECT_EQ(feed({"from 10.0.0.1", "ping 10.0.0.1"}), (std::vector<bool>{false, true}));
-    EXPECT_EQ(processor.ShownLines(), Lines{"ping [host-a]"});
+    EXPECT_EQ(shown(), Lines{"ping [host-a]"});
     EXPECT_EQ(processor.AlertLine(), "ping [host-a]");
     EXPECT_EQ(processor.AlertLineAsRead(), "ping 10.0.0.1");
 }
@@ -178,7 +228,7 @@ TEST_P(LineProcessorFilter, ShowsPassingLinesAfterTheirContext)
     const FilterCase& c = GetParam();
     processor.BeginRead(c.settings);
     const std::vector<bool> answers = feed(c.lines);
-    EXPECT_EQ(processor.ShownLines(), c.shown);
+    EXPECT_EQ(shown(), c.shown);
     EXPECT_EQ(processor.LinesRead(), static_cast<int>(c.lines.size()));
     EXPECT_EQ(processor.LinesFiltered(), c.filtered);
     EXPECT_EQ(std::count(answers.begin(), answers.end(), false), c.filtered);
@@ -247,7 +297,7 @@ TEST_F(LineProcessorTest, BeginBlockForgetsTheLinesOfThePreviousBlock)
     processor.BeginRead(filterSettings("keep", 5, true));
     feed({"r1", "keep 1", "r2"});
     feed({"keep 2"});
-    EXPECT_EQ(processor.ShownLines(), Lines{"keep 2"}); // r2 of the previous block is no context
+    EXPECT_EQ(shown(), Lines{"keep 2"}); // r2 of the previous block is no context
     EXPECT_EQ(processor.LinesRead(), 1);
     EXPECT_EQ(processor.LinesFiltered(), 0);
 }
@@ -258,8 +308,8 @@ TEST_F(LineProcessorTest, BlankLinesAreDroppedOnRequestOnly)
     settings.KillLine = true;
     processor.BeginRead(settings);
     EXPECT_EQ(feed({"   ", "", "\t", "x"}), (std::vector<bool>{false, false, false, true}));
-    EXPECT_EQ(processor.ShownLines(),
-              (Lines{"\t", "x"})); // the TAB line is removed by the filter, not dropped
+    // the TAB line is removed by the filter and shown as context, not dropped
+    EXPECT_EQ(shown(), (Lines{"\t", "x"}));
     EXPECT_EQ(processor.LinesRead(), 4);
     EXPECT_EQ(processor.LinesFiltered(), 1);
 
@@ -334,10 +384,10 @@ TEST_F(LineProcessorTest, ExpressionsFollowTheSettingsOfEachRead)
 {
     processor.BeginRead(filterSettings("one", 0, false));
     feed({"one", "two"});
-    EXPECT_EQ(processor.ShownLines(), Lines{"one"});
+    EXPECT_EQ(shown(), Lines{"one"});
     processor.BeginRead(filterSettings("two", 0, false));
     feed({"one", "two"});
-    EXPECT_EQ(processor.ShownLines(), Lines{"two"});
+    EXPECT_EQ(shown(), Lines{"two"});
 }
 
 TEST_F(LineProcessorTest, LongRunsOfRemovedLinesShowOnlyTheirTail)
@@ -348,7 +398,7 @@ TEST_F(LineProcessorTest, LongRunsOfRemovedLinesShowOnlyTheirTail)
         lines.push_back("removed " + std::to_string(i));
     lines.push_back("keep");
     feed(lines);
-    EXPECT_EQ(processor.ShownLines(), (Lines{"... (9998)", "removed 9998", "removed 9999", "keep"}));
+    EXPECT_EQ(shown(), (Lines{"... (9998)", "removed 9998", "removed 9999", "keep"}));
 }
 
 // The answer of ProcessLine drives the auto offset of the read: a filter that shows only an early line of
@@ -371,12 +421,12 @@ TEST_F(LineProcessorTest, AutoOffsetReadFindsAnEarlyPassingLine)
     const TTailReadResult result = ReadFileEnd(params, processor);
     EXPECT_EQ(result.BlockStart, 0);
     EXPECT_GT(result.Offset, 0);
-    EXPECT_EQ(processor.ShownLines(), Lines{"the needle line"});
+    EXPECT_EQ(shown(), Lines{"the needle line"});
 
     processor.BeginRead(filterSettings("needle", 0, false, true));
     const TTailReadResult unfiltered = ReadFileEnd(params, processor);
     EXPECT_EQ(unfiltered.Offset, 0);
-    EXPECT_EQ(processor.ShownLines().back(), "hay line number 1999");
+    EXPECT_EQ(std::string(processor.ShownLines().back()), "hay line number 1999");
 }
 
 } // namespace

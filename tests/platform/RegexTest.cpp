@@ -1,8 +1,12 @@
 #include "platform/Regex.h"
 
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -97,10 +101,14 @@ TEST(Regex, CompiledFormFollowsTheText)
 
 TEST(Regex, UsesTheJitWhereAvailable)
 {
+    std::uint32_t jit = 0;
+    pcre2_config(PCRE2_CONFIG_JIT, &jit);
+    if (!jit)
+        GTEST_SKIP() << "PCRE2 is built without the JIT here";
     TRegExpr re;
     re.SetExpression("x+y");
     ASSERT_TRUE(re.Compile());
-    EXPECT_TRUE(re.UsesJit()); // PCRE2 on this platform is built with the JIT
+    EXPECT_TRUE(re.UsesJit());
 }
 
 struct Pathological {

@@ -92,6 +92,18 @@ TEST(AlertMail, ReachesARealServer)
     }
 }
 
+TEST(AlertMail, FileNameWithALineBreakCannotAddHeaders)
+{
+    SmtpRecorder recorder;
+    const QString file = "/var/log/odd\r\nBcc: evil@example.org.log";
+    SendAlertMail(mailValues(), file, "err", "err 1", toPort(recorder.port()));
+    ASSERT_EQ(recorder.received(), 1);
+    const QJsonObject r = recorder.record();
+    EXPECT_EQ(r["subject"].toString(), "[LUPEX] ALERT - File:/var/log/oddBcc: evil@example.org.log");
+    EXPECT_EQ(r["rcpt_tos"].toArray().size(), 2);
+    EXPECT_FALSE(r["raw"].toString().contains("\nBcc:"));
+}
+
 TEST(AlertMail, RefusedLoginRaisesTheServersAnswer)
 {
     SmtpRecorder recorder({"--login", "watch:s3cret"});

@@ -45,6 +45,10 @@ TEST(UserCommand, FileNameStaysOneArgumentAndOnlyPercentSAndPercentPercentPass)
         {"view %x", "/a.log", std::nullopt, std::nullopt},
         {"\"%\"% x", "/a.log", std::nullopt, std::nullopt},
         {"   ", "/a.log", "   ", std::nullopt},
+        // The file itself is never the program, also behind an empty quoted program name.
+        {"%s", "/tmp/run-me", "/tmp/run-me", std::nullopt},
+        {"\"\" %s", "/tmp/run-me", "\"\" /tmp/run-me", std::nullopt},
+        {"%s.sh", "/tmp/run-me", "/tmp/run-me.sh", std::nullopt},
     };
     for (const UserCommandCase& c : cases) {
         EXPECT_EQ(FormatUserCommand(c.pattern, c.file), c.caption) << c.pattern;

@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QTextBlock>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -196,7 +195,8 @@ TEST_F(Openers, ManagerOkWithAClearedCurrentNameWhileTailingEndsStopped)
     w->SpeedButtonManagerClick();
     EXPECT_EQ(w->EditComboBox->text(), "");
     EXPECT_EQ(w->FTailStatus, tsStop) << "the restart finds no file name";
-    EXPECT_TRUE(w->MemoTail->document()->lastBlock().text().endsWith(" - No filename entered !"));
+    EXPECT_TRUE(w->MemoTail->toPlainText().trimmed().endsWith(" - No filename entered !"))
+        << w->MemoTail->toPlainText().toStdString();
 }
 
 TEST_F(Openers, ManagerCancelUndoesARenameAndSelectsTheEntryAgain)

@@ -234,7 +234,7 @@ TEST(AlarmIndicator, TruthTable)
     w.show();
     w.UpdateAlarmIndicator();
     EXPECT_FALSE(w.ImageAlarm->isVisible()) << "without parameters no action is set";
-    TailParam->Rec = changeSound;
+    TailParam->Rec = changeSound; // the window's own parameters
     w.CheckBoxAlert->setChecked(true);
     w.UpdateAlarmIndicator();
     EXPECT_TRUE(w.ImageAlarm->isVisible());

@@ -136,7 +136,7 @@ TEST_F(StartUp, HashWithStartAndNoLastPathSaysSoAndWaits)
     ScopedArguments args({"#", "/start"});
     TFormTail w;
     EXPECT_EQ(w.FTailStatus, tsStop);
-    EXPECT_TRUE(w.MemoTail->document()->lastBlock().text().endsWith(" - No filename entered !"));
+    EXPECT_TRUE(w.MemoTail->toPlainText().endsWith(" - No filename entered !\n"));
 }
 
 TEST_F(StartUp, StartAsTheFirstArgumentIsAPath)
@@ -193,8 +193,6 @@ TEST_F(StartUp, CreationAppliesTheStoredParametersAndBuildsWhatTheWindowOwns)
     EXPECT_FALSE(w.RzStatusPaneRDNS->isVisibleTo(&w));
     EXPECT_EQ(w.FLastAlertLine, "QRVWASHERE");
     EXPECT_EQ(w.FTabStop, -1);
-    EXPECT_NE(w.FFilterExpr, nullptr);
-    EXPECT_NE(w.FAlertExpr, nullptr);
     EXPECT_NE(w.FReverseDNS, nullptr);
     ASSERT_NE(FormAlerts, nullptr);
     EXPECT_FALSE(FormAlerts->isVisible());

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -156,7 +157,13 @@ TEST(TailPassThreaded, WorkerThatCannotStartFallsBackToTheWindowThread)
     f.w.TailPass().StartThread = [](QThread&, QThread::Priority) { return false; };
     f.w.FTailStatus = tsStart;
     f.w.FRefreshPeriod = 5;
+    bool waited = false;
+    QTimer::singleShot(0, [&] { // a stop that waits while the read handles its messages
+        f.w.WaitForTailPass();
+        waited = true;
+    });
     f.w.Timer1Timer();
+    EXPECT_TRUE(waited) << "a wait inside the read on the window thread returns";
     EXPECT_FALSE(f.w.FBusy) << "read at once on the window thread";
     EXPECT_EQ(f.shown(), "one\n");
     EXPECT_EQ(f.state(), "Waiting (5s)*");

@@ -28,9 +28,19 @@ using lupextest::saveEntryList;
 using lupextest::TempHome;
 using lupextest::writeFile;
 
+// Lines of the text area; a line break ends the last one.
+QStringList memoLines(const TFormTail& w)
+{
+    QStringList lines = w.MemoTail->toPlainText().split(u'\n');
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
 QString lastMemoLine(const TFormTail& w)
 {
-    return w.MemoTail->document()->lastBlock().text();
+    const QStringList lines = memoLines(w);
+    return lines.isEmpty() ? QString() : lines.back();
 }
 
 // Status, timer, buttons and layout tell the same story.
@@ -140,7 +150,7 @@ TEST_F(TailStatus, BlankFileNameWritesALineAndStaysStopped)
             << "date and time first";
         expectConsistent(w, tsStop);
     }
-    EXPECT_EQ(w.MemoTail->document()->blockCount(), 3);
+    EXPECT_EQ(memoLines(w).size(), 3);
 }
 
 TEST_F(TailStatus, NewLinesOnlyStartsAtTheSizeOfTheFile)
@@ -156,6 +166,7 @@ TEST_F(TailStatus, OffsetResumesOnTheSameFileOnly)
 {
     const QString pattern = home.file("logs/*.log");
     saveEntryList([&](TTailFileList& list) {
+        list.Def->Autooffset = "N"; // the read would set the offset control
         list.AddFile(logFile, "");
         list.AddFile(pattern, "");
     });
@@ -255,17 +266,22 @@ TEST_F(TailStatus, StartFromTheTrayDuringTheStopsWaitEndsTailing)
 {
     TFormTail w;
     w.show();
+    ASSERT_TRUE(TailParam->Rec.UseThread);
     w.EditComboBox->setText(logFile);
+    // A tick still busy when tailing starts: the start's tick does nothing, and the stop waits for it.
+    w.FBusy = true;
     w.SetTailStatus(tsStart);
-    w.WaitForTailPass(); // the start's own read is done: the busy mark below is the test's alone
-    TailParam->Rec.UseThread = true;
-    w.FBusy = true; // a read runs on a worker
     bool clickedWhileWaiting = false;
-    QTimer::singleShot(5, &w, [&] {
+    std::function<void()> clickWhileWaiting = [&] {
+        if (w.RzStatusPanesSTATE->text() != "STOPPING") {
+            QTimer::singleShot(0, &w, clickWhileWaiting);
+            return;
+        }
         clickedWhileWaiting = w.FBusy && w.FTailStatus == tsStop;
         w.Start1Click();
-    });
-    QTimer::singleShot(40, &w, [&] { w.FBusy = false; });
+        QTimer::singleShot(0, &w, [&] { w.FBusy = false; }); // the busy tick ends
+    };
+    QTimer::singleShot(0, &w, clickWhileWaiting);
     w.SetTailStatus(tsStop);
     EXPECT_TRUE(clickedWhileWaiting);
     expectConsistent(w, tsStart);
@@ -281,6 +297,43 @@ TEST_F(TailStatus, StopDuringTheStartEndsStopped)
     w.SetTailStatus(tsStart);
     expectConsistent(w, tsStop);
     EXPECT_EQ(w.EditComboBox->text(), logFile);
+}
+
+TEST_F(TailStatus, StopDuringTheFirstReadOnTheWindowThreadEndsStopped)
+{
+    TFormTail w;
+    w.show();
+    TailParam->Rec.UseThread = false;
+    w.EditComboBox->setText(logFile);
+    bool clickedDuringRead = false;
+    std::function<void()> clickOnceReading = [&] {
+        if (!w.FBusy) {
+            QTimer::singleShot(0, &w, clickOnceReading);
+            return;
+        }
+        clickedDuringRead = true;
+        w.RzBitBtnStop->click();
+    };
+    QTimer::singleShot(0, &w, clickOnceReading);
+    w.SetTailStatus(tsStart);
+    EXPECT_TRUE(clickedDuringRead);
+    expectConsistent(w, tsStop);
+    EXPECT_FALSE(w.FBusy);
+}
+
+TEST_F(TailStatus, StopWaitsForTheWorkersResults)
+{
+    TFormTail w;
+    w.show();
+    ASSERT_TRUE(TailParam->Rec.UseThread);
+    w.EditComboBox->setText(logFile);
+    w.SetTailStatus(tsStart);
+    ASSERT_TRUE(w.FBusy) << "the worker hands its results over only through the window's events";
+    w.SetTailStatus(tsStop);
+    EXPECT_FALSE(w.FBusy);
+    EXPECT_TRUE(w.MemoTail->toPlainText().contains("three"))
+        << "the first read was shown before the stop ended";
+    expectConsistent(w, tsStop);
 }
 
 TEST_F(TailStatus, TrayItemSwitchesWhateverItsCaption)
@@ -310,16 +363,25 @@ TEST_F(TailStatus, WithoutATrayHidingMinimisesAndShowingRestores)
 
 TEST_F(TailStatus, QuitClosesTheWindowAndStopsTailing)
 {
-    TFormTail w;
-    w.show();
-    w.EditComboBox->setText(logFile);
-    w.SetTailStatus(tsStart);
-    QSignalSpy closed(&w, &TFormTail::closed);
-    w.QuitLupex1->trigger();
-    EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(closed.count(), 1);
-    EXPECT_EQ(w.FTailStatus, tsStop);
-    EXPECT_FALSE(w.Timer1->isActive());
+    {
+        TFormTail w;
+        w.show();
+        w.EditComboBox->setText(logFile);
+        w.SetTailStatus(tsStart);
+        QSignalSpy closed(&w, &TFormTail::closed);
+        w.QuitLupex1->trigger();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(closed.count(), 1);
+        EXPECT_EQ(w.FTailStatus, tsStop);
+        EXPECT_FALSE(w.Timer1->isActive());
+    }
+    // From the tray, with the window hidden there (one main window at a time).
+    TFormTail hidden;
+    hidden.show();
+    hidden.hide();
+    QSignalSpy hiddenClosed(&hidden, &TFormTail::closed);
+    hidden.QuitLupex1->trigger();
+    EXPECT_EQ(hiddenClosed.count(), 1);
 }
 
 // Qt delivers a drop only during a real drag; the window's drop handler gets the event here directly.
