@@ -349,6 +349,9 @@ private:
     bool shownOnce_ = false;
     int switchDepth_ = 0;                // SetTailStatus runs (it waits and reads with events handled)
     TTailStatus pendingStatus_ = tsNone; // asked for meanwhile; the last request wins
+    // What FormCreate made, freed by FormDestroy even if FManager or FReverseDNS point elsewhere meanwhile.
+    TTailFileManager* ownManager_ = nullptr;
+    TReverseDNS* ownResolver_ = nullptr;
     bool alphaBlend_ = false;
     int alphaBlendValue_ = 255;
     std::unique_ptr<TTailPass> pass_;
