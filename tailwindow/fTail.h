@@ -78,6 +78,9 @@ public:
     // --- Routines of the window ---
     // Adds the combo box's text to its sorted items when it is not empty and not there yet.
     void AddComboHistory(TSortedComboBox* combo);
+    // Show a dialog modally through ModalDialogs.
+    int RunModal(QDialog& dialog);
+    bool RunOpenDialog(TOpenDialog& dialog);
     // The view shows the end of the text.
     bool IsMemoAtBottom() const;
     void ShowScrollIndicator(bool atBottom);
@@ -260,6 +263,7 @@ public:
     QAction* N3;
     QAction* OpenWithUser;
     TPrintDialog PrintDialog1;
+    TModalDialogs ModalDialogs;
     QMenu* PopupMenuTAILMemo;
     QAction* ItemCompactLine;
     QAction* N5;
