@@ -14,7 +14,7 @@ inline void CopyWide(char* out, const char* in, std::size_t n, const char* reada
         std::memcpy(out + i, in + i, 16);
     if (i == n)
         return;
-    if (in + i + 16 <= readable)
+    if (static_cast<std::size_t>(readable - (in + i)) >= 16)
         std::memcpy(out + i, in + i, 16);
     else if (n >= 16)
         std::memcpy(out + n - 16, in + n - 16, 16);
@@ -30,7 +30,6 @@ public:
     TWideText() : bytes_(Room, '\0') {}
 
     std::size_t size() const { return used_; }
-    const char* data() const { return bytes_.data(); }
     std::string_view view() const { return {bytes_.data(), used_}; }
     std::string_view view(std::size_t offset, std::size_t size) const
     {
@@ -40,8 +39,6 @@ public:
     const char* readable() const { return bytes_.data() + bytes_.size(); }
 
     void clear() { used_ = 0; }
-    // Drops the bytes from size on.
-    void truncate(std::size_t size) { used_ = size; }
     void append(std::string_view piece) { append(piece, piece.data() + piece.size()); }
     // As append, reading past the piece up to readable.
     void append(std::string_view piece, const char* readable)
@@ -53,6 +50,6 @@ public:
     }
 
 private:
-    std::string bytes_; // its size is the room
+    std::string bytes_; // the bytes used, then at least Room more
     std::size_t used_ = 0;
 };
