@@ -11,8 +11,6 @@
 // A token of 1 to 15 bytes packed in 16: its bytes, zeros after them, and its length in the last byte.
 class TTokenKey {
 public:
-    static constexpr std::size_t MaxSize = 15;
-
     TTokenKey() = default;
     // first and second hold the token's bytes in memory order, zeros after them.
     TTokenKey(std::uint64_t first, std::uint64_t second, std::size_t size)
