@@ -258,7 +258,8 @@ bool TIniFile::ValueExists(const QString& section, const QString& ident) const
 QString TIniFile::ReadString(const QString& section, const QString& ident, const QString& defaultValue) const
 {
     const Line* line = d->doc.findKey(section, ident);
-    return line ? unquoted(line->value) : defaultValue;
+    // CR and NUL inside a line read as the blanks that a save stores for them.
+    return line ? unquoted(withoutLineBreaks(line->value)) : defaultValue;
 }
 
 void TIniFile::WriteString(const QString& section, const QString& ident, const QString& value)

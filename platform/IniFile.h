@@ -20,8 +20,8 @@ public:
     bool SectionExists(const QString& section) const;
     bool ValueExists(const QString& section, const QString& ident) const;
 
-    // The value trimmed of blanks, then without one pair of quotation marks (double or single) enclosing
-    // the whole of it; defaultValue when the section or the name is missing.
+    // The value with CR and NUL as blanks, trimmed of blanks, then without one pair of quotation marks
+    // (double or single) enclosing the whole of it; defaultValue when the section or the name is missing.
     QString ReadString(const QString& section, const QString& ident, const QString& defaultValue) const;
 
     // Sets the value in memory. CR, LF and NUL become blanks; a value that begins and ends with a

@@ -156,7 +156,8 @@ bool isPlainText(const QByteArray& data)
     if (data.size() < 2 || data.size() % 2 != 0)
         return false;
     const QString text = fromUtf16Le(data);
-    return toUtf16Le(text) == data && !text.contains(u'\r') && !text.contains(u'\n');
+    // A lone surrogate would not survive the file's UTF-8, so such a text stays in hex form.
+    return toUtf16Le(text) == data && text.isValidUtf16() && !text.contains(u'\r') && !text.contains(u'\n');
 }
 
 QString dataText(const RegValue& v)
@@ -212,9 +213,10 @@ public:
         RegKey* key = nullptr;
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const QString line = lines[i].trimmed();
-            if (line.startsWith(u'[') && line.endsWith(u']')) {
-                const QString path = line.mid(1, line.size() - 2);
-                key = path.startsWith(u'-') ? nullptr : &findOrCreate(path);
+            if (line.startsWith(u'[')) {
+                // The values under a damaged header belong to no key we know, not to the key above it.
+                const QString path = line.endsWith(u']') ? line.mid(1, line.size() - 2) : QString();
+                key = path.isEmpty() || path.startsWith(u'-') ? nullptr : &findOrCreate(path);
                 continue;
             }
             if (!key || !(line.startsWith(u'"') || line.startsWith(u'@')))

@@ -3,8 +3,10 @@
 // itself exists only while it is shown.
 #include <QString>
 
+#include <functional>
 #include <memory>
 
+class QDialog;
 class QPrinter;
 class QWidget;
 
@@ -33,4 +35,12 @@ public:
 
 private:
     std::unique_ptr<QPrinter> printer_;
+};
+
+// How the main window shows its modal dialogs. Tests replace either to answer without a modal loop.
+struct TModalDialogs {
+    // Shows the dialog and gives its result; QDialog::exec when empty.
+    std::function<int(QDialog& dialog)> Run;
+    // Shows the open-file dialog; false when cancelled. TOpenDialog::Execute when empty.
+    std::function<bool(TOpenDialog& dialog)> OpenFile;
 };

@@ -156,7 +156,8 @@ void TFormTail::FormCreate()
     ColorFormPanels(this, 1);
     FStartMinimized = false;
     FTabStop = -1;
-    FManager = new TTailFileManager();
+    ownManager_ = new TTailFileManager();
+    FManager = ownManager_;
     FManager->LoadFromRegistry();
     TailParam = new TTailParam();
     SetTailStatus(tsStop);
@@ -165,9 +166,10 @@ void TFormTail::FormCreate()
     FMouseDown = false;
     FLastAlertLine = QStringLiteral("QRVWASHERE");
     TailPass(); // the pass with the filter and the alarm expressions
-    FReverseDNS = new TReverseDNS();
+    ownResolver_ = new TReverseDNS();
+    FReverseDNS = ownResolver_;
     // The resolver speaks on its own thread; the pane is set on the window's.
-    FReverseDNS->SetStatusHandler([this](const QString& status) {
+    ownResolver_->SetStatusHandler([this](const QString& status) {
         QMetaObject::invokeMethod(
             this, [this, status] { RzStatusPaneRDNS->setText(status); }, Qt::QueuedConnection);
     });
@@ -300,16 +302,20 @@ void TFormTail::FormClose()
 
 void TFormTail::FormDestroy()
 {
-    if (!FManager)
+    if (!ownManager_)
         return;     // never created
     Timer1->stop(); // no tick reaches what is freed here
     if (!FStartupEnded)
         SaveSettings();
     delete TailParam;
     TailParam = nullptr;
-    delete FManager;
-    FManager = nullptr;
+    if (FManager == ownManager_)
+        FManager = nullptr;
+    delete ownManager_;
+    ownManager_ = nullptr;
     pass_.reset(); // with the filter and alarm expressions
-    delete FReverseDNS;
-    FReverseDNS = nullptr;
+    if (FReverseDNS == ownResolver_)
+        FReverseDNS = nullptr;
+    delete ownResolver_;
+    ownResolver_ = nullptr;
 }

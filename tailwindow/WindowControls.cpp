@@ -1,5 +1,7 @@
 #include "tailwindow/WindowControls.h"
 
+#include <QTextLayout>
+
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -169,8 +171,12 @@ int TTailMemo::FirstVisibleLine() const
 int TTailMemo::VisibleLines() const
 {
     const int margins = 2 * int(document()->documentMargin());
-    const int lineHeight = fontMetrics().lineSpacing();
-    return lineHeight > 0 ? std::max(0, viewport()->height() - margins) / lineHeight : 0;
+    // The laid-out line's height, which a fallback font can make taller than the font's own spacing.
+    qreal lineHeight = fontMetrics().lineSpacing();
+    const QTextLayout* layout = document()->firstBlock().layout();
+    if (layout && layout->lineCount() > 0)
+        lineHeight = std::max(lineHeight, layout->lineAt(0).height());
+    return lineHeight > 0 ? int(std::max(0, viewport()->height() - margins) / lineHeight) : 0;
 }
 
 void TTailMemo::AddLine(const QString& line)

@@ -78,6 +78,9 @@ public:
     // --- Routines of the window ---
     // Adds the combo box's text to its sorted items when it is not empty and not there yet.
     void AddComboHistory(TSortedComboBox* combo);
+    // Show a dialog modally through ModalDialogs.
+    int RunModal(QDialog& dialog);
+    bool RunOpenDialog(TOpenDialog& dialog);
     // The view shows the end of the text.
     bool IsMemoAtBottom() const;
     void ShowScrollIndicator(bool atBottom);
@@ -260,6 +263,7 @@ public:
     QAction* N3;
     QAction* OpenWithUser;
     TPrintDialog PrintDialog1;
+    TModalDialogs ModalDialogs;
     QMenu* PopupMenuTAILMemo;
     QAction* ItemCompactLine;
     QAction* N5;
@@ -345,6 +349,9 @@ private:
     bool shownOnce_ = false;
     int switchDepth_ = 0;                // SetTailStatus runs (it waits and reads with events handled)
     TTailStatus pendingStatus_ = tsNone; // asked for meanwhile; the last request wins
+    // What FormCreate made, freed by FormDestroy even if FManager or FReverseDNS point elsewhere meanwhile.
+    TTailFileManager* ownManager_ = nullptr;
+    TReverseDNS* ownResolver_ = nullptr;
     bool alphaBlend_ = false;
     int alphaBlendValue_ = 255;
     std::unique_ptr<TTailPass> pass_;

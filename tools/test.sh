@@ -34,3 +34,6 @@ refresh_codegen build/tsan
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUPEX_TSAN=ON >/dev/null
 cmake --build build/tsan -j "$jobs"
 ctest --test-dir build/tsan --output-on-failure -j "$jobs" --timeout 600 -R 'Threaded' --no-tests=ignore
+
+# Each fuzz target runs for 30 s on its own clang build.
+tools/fuzz.sh 30

@@ -33,96 +33,136 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-bool isDigitOrDot(char c)
+// Whether the digit at p is followed by up to two more digits and a dot, as the first part of every address
+// is. This implies the candidate rule's digit or dot after p; p + 3 must be inside the line.
+bool opensDottedPart(const char* p)
 {
-    return isDigit(c) || c == '.';
+    return p[1] == '.' || (isDigit(p[1]) && (p[2] == '.' || (isDigit(p[2]) && p[3] == '.')));
 }
 
-// Bit i of the result stands for byte i of the 16 bytes at bytes.
-struct ChunkMasks {
-    unsigned boundaries; // blank or at sign
-    unsigned digits;
-};
-
+// Bit i stands for position at + i: a digit after a blank or an at sign. Reads at - 1 up to at + 15.
 #if defined(__SSE2__)
-ChunkMasks masksOf(const char* bytes)
+unsigned digitsAfterBoundary(const char* at)
 {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - 1));
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const __m128i boundary =
-        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('@')));
-    const __m128i digit =
-        _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1)));
-    return {static_cast<unsigned>(_mm_movemask_epi8(boundary)),
-            static_cast<unsigned>(_mm_movemask_epi8(digit))};
+        _mm_or_si128(_mm_cmpeq_epi8(before, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(before, _mm_set1_epi8('@')));
+    // '0' to '9' become the ten lowest signed bytes
+    const __m128i digit = _mm_cmplt_epi8(_mm_add_epi8(here, _mm_set1_epi8(static_cast<char>(128 - '0'))),
+                                         _mm_set1_epi8(static_cast<char>(-128 + 10)));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(boundary, digit)));
 }
 #else
-ChunkMasks masksOf(const char* bytes)
+bool isBoundary(char c)
 {
-    ChunkMasks m{0, 0};
-    for (unsigned i = 0; i < 16; ++i) {
-        m.boundaries |= unsigned{bytes[i] == ' ' || bytes[i] == '@'} << i;
-        m.digits |= unsigned{isDigit(bytes[i])} << i;
-    }
-    return m;
+    return c == ' ' || c == '@';
+}
+
+unsigned digitsAfterBoundary(const char* at)
+{
+    unsigned hits = 0;
+    for (int i = 0; i < 16; ++i)
+        hits |= unsigned{isBoundary(at[i - 1]) && isDigit(at[i])} << i;
+    return hits;
 }
 #endif
 
-// Appends p when the candidate starting there is followed by a digit or a dot.
-void addCandidates(std::string_view line, std::size_t base, unsigned hits, std::size_t limit,
-                   std::vector<std::size_t>& starts)
+// Calls visit(p), from the right, for every position p up to size - 7 that starts a candidate (p is 0 or
+// follows a blank or an at sign, and holds a digit followed by a digit or a dot) and whose digits run on
+// to a dot as an address does. Sixteen positions at a time; the first sixteen are read from a copy of the
+// line's start after a blank, which stands for the start of the line.
+template <class Visit> void forEachCandidateFromTheRight(std::string_view line, Visit&& visit)
 {
-    while (hits) {
-        const std::size_t p = base + static_cast<std::size_t>(std::countr_zero(hits));
-        hits &= hits - 1;
-        if (p < limit && isDigitOrDot(line[p + 1]))
-            starts.push_back(p);
-    }
-}
-
-// Appends, in ascending order, every position p up to size - 7 that starts a candidate: p is 0 or follows a
-// blank or an at sign, holds a digit, and is followed by a digit or a dot. Sixteen bytes at a time; the last
-// sixteen bytes of the line serve for its end.
-void findCandidates(std::string_view line, std::vector<std::size_t>& starts)
-{
-    const std::size_t limit = line.size() - ShortestAddressLine + 1;
-    if (line.size() < 16) {
-        for (std::size_t p = 0; p < limit; ++p) {
-            if ((p == 0 || line[p - 1] == ' ' || line[p - 1] == '@') && isDigit(line[p]))
-                addCandidates(line, p, 1u, limit, starts);
+    char start[17] = {' '};
+    if (line.size() >= 16)
+        std::memcpy(start + 1, line.data(), 16);
+    else
+        std::memcpy(start + 1, line.data(), line.size());
+    for (std::size_t base = line.size() - ShortestAddressLine + 1; base > 0;) {
+        unsigned hits = 0;
+        if (base > 16) {
+            base -= 16;
+            hits = digitsAfterBoundary(line.data() + base);
+        } else {
+            hits = digitsAfterBoundary(start + 1) & ((1u << base) - 1);
+            base = 0;
         }
-        return;
-    }
-    unsigned carry = 1; // position 0 starts like a position after a blank
-    std::size_t base = 0;
-    for (; base + 16 <= line.size(); base += 16) {
-        const ChunkMasks m = masksOf(line.data() + base);
-        addCandidates(line, base, m.digits & ((m.boundaries << 1) | carry) & 0xFFFFu, limit, starts);
-        carry = (m.boundaries >> 15) & 1u;
-    }
-    if (base < limit) {
-        const std::size_t window = line.size() - 16; // holds base - 1, as base > window
-        const ChunkMasks m = masksOf(line.data() + window);
-        const unsigned hits = (m.digits & (m.boundaries << 1) & 0xFFFFu) >> (base - window);
-        addCandidates(line, base, hits, limit, starts);
+        while (hits) {
+            const int bit = std::bit_width(hits) - 1;
+            hits &= ~(1u << bit);
+            const std::size_t p = base + static_cast<std::size_t>(bit);
+            if (opensDottedPart(line.data() + p))
+                visit(p);
+        }
     }
 }
 
-// The characters from p up to the next blank or the end of the line, at most LongestToken + 1 of them.
-std::string_view tokenAt(std::string_view line, std::size_t p)
+bool startsWith255(const char* token)
 {
-    const std::size_t limit = std::min(line.size(), p + LongestToken + 1);
-    std::size_t end = p;
-    while (end < limit && line[end] != ' ')
-        ++end;
-    return line.substr(p, end - p);
+    return token[0] == '2' && token[1] == '5' && token[2] == '5';
 }
 
-// Every dotted IPv4 address has three dots and seven to fifteen characters; the full test is IsNotIPv4's.
-bool mayBeAddress(std::string_view token)
+#if defined(__SSE2__) && defined(__SIZEOF_INT128__)
+// The 16 bytes from p on, zeros past the end of the line.
+__m128i sixteenAt(std::string_view line, std::size_t p)
 {
-    return token.size() >= ShortestAddressLine && token.size() <= LongestToken && !token.starts_with("255") &&
-           std::count(token.begin(), token.end(), '.') == 3;
+    if (p + 16 <= line.size())
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + p));
+    if (line.size() < 16) {
+        char bytes[16] = {};
+        std::memcpy(bytes, line.data() + p, line.size() - p);
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    }
+    // the last 16 bytes, moved down by the bytes before p
+    __extension__ using Bytes16 = unsigned __int128;
+    Bytes16 last;
+    std::memcpy(&last, line.data() + line.size() - 16, 16);
+    last >>= 8 * (p + 16 - line.size());
+    return _mm_set_epi64x(static_cast<long long>(last >> 64), static_cast<long long>(last));
 }
+
+bool hasThreeBits(unsigned bits)
+{
+    bits &= bits - 1;
+    bits &= bits - 1;
+    return bits != 0 && (bits & (bits - 1)) == 0;
+}
+
+// The token at p (the bytes up to the next blank or the end of the line, at most 16 of them) when it may
+// be an address: 7 to 15 bytes, three dots, not starting with "255". The full test is IsNotIPv4's.
+bool mayBeAddressAt(std::string_view line, std::size_t p, TTokenKey& key)
+{
+    static constexpr unsigned char keep[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const __m128i bytes = sixteenAt(line, p);
+    const unsigned available = static_cast<unsigned>(std::min<std::size_t>(16, line.size() - p));
+    const unsigned blanks =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
+    const unsigned size = static_cast<unsigned>(std::countr_zero(blanks | 1u << available));
+    if (size < ShortestAddressLine || size > LongestToken)
+        return false;
+    const unsigned dots = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'))));
+    if (!hasThreeBits(dots & ((1u << size) - 1)) || startsWith255(line.data() + p))
+        return false;
+    const __m128i token =
+        _mm_and_si128(bytes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + 16 - size)));
+    key = TTokenKey(static_cast<std::uint64_t>(_mm_cvtsi128_si64(token)),
+                    static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(token, token))), size);
+    return true;
+}
+#else
+bool mayBeAddressAt(std::string_view line, std::size_t p, TTokenKey& key)
+{
+    std::string_view token = line.substr(p, LongestToken + 1);
+    token = token.substr(0, token.find(' '));
+    if (token.size() < ShortestAddressLine || token.size() > LongestToken ||
+        std::count(token.begin(), token.end(), '.') != 3 || startsWith255(token.data()))
+        return false;
+    key = TTokenKey(token);
+    return true;
+}
+#endif
 
 std::string enclosed(char open, std::string_view text, char close)
 {
@@ -150,7 +190,7 @@ std::string countLine(std::int64_t excess)
 } // namespace
 
 TTailLineProcessor::TTailLineProcessor(TRegExpr& filterExpr, TRegExpr& alertExpr, TReverseDNS* resolver)
-    : filterExpr_(filterExpr), alertExpr_(alertExpr), resolver_(resolver)
+    : filterExpr_(filterExpr), alertExpr_(alertExpr), resolver_(resolver), removedRing_(1)
 {
 }
 
@@ -164,8 +204,8 @@ void TTailLineProcessor::BeginRead(const TTailLineSettings& settings)
         filterExpr_.SetExpression(settings_.FilterText.toUtf8().toStdString());
     if (alarmActive_)
         alertExpr_.SetExpression(settings_.AlarmText.toUtf8().toStdString());
-    removedRing_.resize(static_cast<std::size_t>(settings_.FilterHistory));
-    replacements_.clear();
+    removedRing_.resize(static_cast<std::size_t>(settings_.FilterHistory) + 1);
+    replacements_.Clear();
     alertLine_.clear();
     alertLineAsRead_.clear();
 }
@@ -183,10 +223,17 @@ bool TTailLineProcessor::ProcessLine(std::string_view line, std::int64_t /*endIn
     ++linesRead_;
     if (settings_.KillLine && isBlankLine(line))
         return false;
-    const std::string_view shown = settings_.ResolveAddresses ? withAddressesReplaced(line) : line;
+    // A line with addresses replaced is written where it stays if the filter removes it.
+    TWideText& slot = nextRemovedSlot();
+    const bool replaced = settings_.ResolveAddresses && writeWithAddressesReplaced(line, slot);
+    const std::string_view shown = replaced ? slot.view() : line;
     if (isRemovedByFilter(shown)) {
         ++linesFiltered_;
-        keepRemoved(shown);
+        if (!replaced && settings_.FilterHistory > 0) {
+            slot.clear();
+            slot.append(line);
+        }
+        ++removedCount_;
         return false;
     }
     showContext();
@@ -195,41 +242,40 @@ bool TTailLineProcessor::ProcessLine(std::string_view line, std::int64_t /*endIn
     return true;
 }
 
+// Writes the line with its addresses replaced into out; false, with nothing written, when it has none.
 // Replaces from the right, as a replacement leaves everything left of it unchanged.
-std::string_view TTailLineProcessor::withAddressesReplaced(std::string_view line)
+bool TTailLineProcessor::writeWithAddressesReplaced(std::string_view line, TWideText& out)
 {
     if (!resolver_ || line.size() < ShortestAddressLine)
-        return line;
-    candidates_.clear();
-    findCandidates(line, candidates_);
+        return false;
     lineReplacements_.clear();
-    for (auto p = candidates_.rbegin(); p != candidates_.rend(); ++p) {
-        const std::string_view token = tokenAt(line, *p);
-        if (!mayBeAddress(token))
-            continue;
-        if (const std::string& text = replacementOf(token); !text.empty())
-            lineReplacements_.push_back({*p, token.size(), &text});
-    }
+    forEachCandidateFromTheRight(line, [&](std::size_t p) {
+        TTokenKey key;
+        if (!mayBeAddressAt(line, p, key))
+            return;
+        const auto text =
+            replacements_.Get(key, [this](std::string_view token) { return replacementOf(token); });
+        if (text.size != 0)
+            lineReplacements_.push_back({p, key.size(), text});
+    });
     if (lineReplacements_.empty())
-        return line;
-    replaced_.clear();
+        return false;
+    out.clear();
     std::size_t done = 0;
     for (auto r = lineReplacements_.rbegin(); r != lineReplacements_.rend(); ++r) {
-        replaced_.append(line.substr(done, r->pos - done)).append(*r->text);
+        out.append(line.substr(done, r->pos - done));
+        out.append(replacements_.Text(r->text), replacements_.Readable());
         done = r->pos + r->length;
     }
-    replaced_.append(line.substr(done));
-    return replaced_;
+    out.append(line.substr(done));
+    return true;
 }
 
 // "[name]", "?address?", or empty for a token that is no address; each token is judged, and each address
 // asked of the resolver, once per read.
-const std::string& TTailLineProcessor::replacementOf(std::string_view token)
+std::string TTailLineProcessor::replacementOf(std::string_view token)
 {
-    auto [it, added] = replacements_.try_emplace(std::string(token));
-    if (added && !IsNotIPv4(token))
-        it->second = replacementFor(token, resolver_->GetNameByIP(token));
-    return it->second;
+    return IsNotIPv4(token) ? std::string() : replacementFor(token, resolver_->GetNameByIP(token));
 }
 
 // A filter that does not compile or cannot run removes nothing.
@@ -243,24 +289,23 @@ bool TTailLineProcessor::isRemovedByFilter(std::string_view line)
     return (run == TRegExprRun::Match) == settings_.FilterInverted;
 }
 
-void TTailLineProcessor::keepRemoved(std::string_view line)
+// The slot of the ring that the next removed line takes; it holds none of the last FilterHistory ones.
+TWideText& TTailLineProcessor::nextRemovedSlot()
 {
-    if (!removedRing_.empty())
-        removedRing_[static_cast<std::size_t>(removedCount_ % std::ssize(removedRing_))].assign(line);
-    ++removedCount_;
+    return removedRing_[static_cast<std::size_t>(removedCount_ % std::ssize(removedRing_))];
 }
 
 void TTailLineProcessor::showContext()
 {
     if (removedCount_ == 0)
         return;
-    const auto history = std::ssize(removedRing_);
+    const std::int64_t history = settings_.FilterHistory;
     const std::int64_t excess = removedCount_ - history;
     if (excess > 0 && settings_.ShowRemLineInfo)
         shownLines_.push_back(countLine(excess));
     const std::int64_t kept = std::min(removedCount_, history);
     for (std::int64_t i = removedCount_ - kept; i < removedCount_; ++i)
-        shownLines_.push_back(removedRing_[static_cast<std::size_t>(i % history)]);
+        shownLines_.push_back(removedRing_[static_cast<std::size_t>(i % std::ssize(removedRing_))].view());
     removedCount_ = 0;
 }
 

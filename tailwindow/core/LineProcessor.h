@@ -2,6 +2,8 @@
 // Line processing of a read: drops blank lines on request, replaces IPv4 addresses by host names, filters
 // with context lines before each passing line, and finds the last passing line that matches the alarm.
 #include "tailwindow/core/ReadFileEnd.h"
+#include "tailwindow/core/TokenReplacements.h"
+#include "tailwindow/core/WideText.h"
 
 #include <QString>
 
@@ -10,7 +12,6 @@
 #include <iterator>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class TRegExpr;
@@ -68,7 +69,7 @@ public:
     std::string_view operator[](std::size_t i) const
     {
         const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
-        return std::string_view(text_).substr(begin, ends_[i] - begin);
+        return text_.view(begin, ends_[i] - begin);
     }
     std::string_view back() const { return (*this)[size() - 1]; }
     const_iterator begin() const { return {this, 0}; }
@@ -86,7 +87,7 @@ public:
     }
 
 private:
-    std::string text_;
+    TWideText text_;
     std::vector<std::size_t> ends_;
 };
 
@@ -111,10 +112,10 @@ public:
     const std::string& AlertLineAsRead() const { return alertLineAsRead_; }
 
 private:
-    std::string_view withAddressesReplaced(std::string_view line);
-    const std::string& replacementOf(std::string_view token);
+    bool writeWithAddressesReplaced(std::string_view line, TWideText& out);
+    std::string replacementOf(std::string_view token);
     bool isRemovedByFilter(std::string_view line);
-    void keepRemoved(std::string_view line);
+    TWideText& nextRemovedSlot();
     void showContext();
     void testAlarm(std::string_view shown, std::string_view asRead);
 
@@ -132,19 +133,18 @@ private:
     std::string alertLine_;
     std::string alertLineAsRead_;
 
-    // Removed lines since the last passing line: their count and the last FilterHistory of them, in a ring.
+    // Removed lines since the last passing line: their count and the last FilterHistory of them, in a ring
+    // with one slot more, where the current line is written when its addresses are replaced.
     std::int64_t removedCount_ = 0;
-    std::vector<std::string> removedRing_;
+    std::vector<TWideText> removedRing_;
 
-    // Address replacement: the replacement of each token met in this read (empty: no address), the
-    // candidate positions and the replacements of the current line, and the line after replacement.
+    // Address replacement: the replacement of each token met in this read (empty: no address) and the
+    // replacements of the current line, from its right.
     struct Replacement {
         std::size_t pos;
         std::size_t length;
-        const std::string* text;
+        TTokenReplacements::Ref text;
     };
-    std::unordered_map<std::string, std::string> replacements_;
-    std::vector<std::size_t> candidates_;
+    TTokenReplacements replacements_;
     std::vector<Replacement> lineReplacements_;
-    std::string replaced_;
 };

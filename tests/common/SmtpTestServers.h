@@ -4,15 +4,17 @@
 #include "platform/SmtpClient.h"
 
 #include <QJsonObject>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <sys/types.h>
 #include <thread>
 
 namespace lupextest {
 
-// One aiosmtpd server for one test; stops when stdin closes.
+// One aiosmtpd server for one test; stops when stdin closes. Started with posix_spawn, whose child runs only
+// the C library's own code before its exec: the vfork-like child of QProcess runs in this process's memory
+// behind ThreadSanitizer's back and leaves its bookkeeping of this process wrong.
 class SmtpRecorder {
 public:
     explicit SmtpRecorder(const QStringList& options = {});
@@ -27,8 +29,12 @@ public:
     QJsonObject record(int n = 1) const;
 
 private:
+    void stop();
+
     QTemporaryDir out_;
-    QProcess process_;
+    pid_t pid_ = -1;
+    int input_ = -1;  // the server's stdin
+    int output_ = -1; // the server's stdout
     int port_ = 0;
 };
 

@@ -153,6 +153,25 @@ TEST_F(LineProcessorTest, AddressScanAgreesWithTheRuleOnMixedLines)
     }
 }
 
+// More distinct addresses than the first table of one read holds: each keeps its own replacement, and the
+// second meeting within the read gives the answer of the first, as the address is asked once per read.
+TEST_F(LineProcessorTest, ManyDistinctAddressesInOneReadKeepTheirReplacements)
+{
+    TTailLineSettings settings;
+    settings.ResolveAddresses = true;
+    processor.BeginRead(settings);
+    Lines lines;
+    Lines expected;
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 600; ++i) {
+            const std::string address = "10.1." + std::to_string(i / 200) + "." + std::to_string(i % 200 + 1);
+            lines.push_back("from " + address + " port " + std::to_string(i));
+            expected.push_back("from [" + address + "] port " + std::to_string(i));
+        }
+    feed(lines);
+    EXPECT_EQ(shown(), expected);
+}
+
 TEST_F(LineProcessorTest, AddressesStayWhenResolvingIsOff)
 {
     warmResolver();

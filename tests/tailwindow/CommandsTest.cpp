@@ -25,6 +25,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTextCursor>
 #include <QThread>
 #include <QTimeZone>
@@ -165,9 +166,11 @@ TEST_F(CommandsTest, DeletedFileOnlyItsFolderOpensAndAMissingFolderNothing)
 
 class UserCommandTest : public CommandsTest {
 protected:
-    UserCommandTest() { w_.FManager = &manager_; }
+    UserCommandTest() : own_(std::exchange(w_.FManager, &manager_)) {}
+    ~UserCommandTest() override { w_.FManager = own_; }
     void openMenu() { emit w_.PopupMenuAction->aboutToShow(); }
     TTailFileManager manager_;
+    TTailFileManager* own_; // the window's own, which it frees
 };
 
 TEST_F(UserCommandTest, NoCurrentEntryOrNoCommandMeansNotDefined)
@@ -333,7 +336,8 @@ TEST_F(CommandsTest, KillLineTogglesAndAsksTheResolverOnlyForAnAddress)
 {
     RecordedLookups lookups;
     TReverseDNS resolver(lookups.function());
-    w_.FReverseDNS = &resolver;
+    TReverseDNS* const own = std::exchange(w_.FReverseDNS, &resolver);
+    const auto restore = qScopeGuard([&] { w_.FReverseDNS = own; });
     ASSERT_FALSE(w_.ItemCompactLine->isChecked());
 
     select(" 10.1.2.3 ");

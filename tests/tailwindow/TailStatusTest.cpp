@@ -186,6 +186,7 @@ TEST_F(TailStatus, OffsetResumesOnTheSameFileOnly)
     for (const Case& c : cases) {
         w.EditComboBox->setText(c.path);
         w.SetTailStatus(tsStart);
+        w.WaitForTailPass(); // the first read's auto offset is applied before the user's value
         w.RzSpinEditOffset->setValue(4096);
         w.SetTailStatus(tsStop);
         EXPECT_EQ(w.FStopOffset, 4096) << c.what;
