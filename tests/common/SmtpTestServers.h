@@ -1,20 +1,19 @@
 #pragma once
 // Peers for the e-mail tests on 127.0.0.1: a real aiosmtpd server that records what it receives
 // (tests/platform/smtp_recorder.py), and a listening socket that never answers.
+#include "common/ChildProcess.h"
 #include "platform/SmtpClient.h"
 
 #include <QJsonObject>
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <sys/types.h>
+#include <optional>
 #include <thread>
 
 namespace lupextest {
 
-// One aiosmtpd server for one test; stops when stdin closes. Started with posix_spawn, whose child runs only
-// the C library's own code before its exec: the vfork-like child of QProcess runs in this process's memory
-// behind ThreadSanitizer's back and leaves its bookkeeping of this process wrong.
+// One aiosmtpd server for one test; stops when stdin closes.
 class SmtpRecorder {
 public:
     explicit SmtpRecorder(const QStringList& options = {});
@@ -29,12 +28,8 @@ public:
     QJsonObject record(int n = 1) const;
 
 private:
-    void stop();
-
     QTemporaryDir out_;
-    pid_t pid_ = -1;
-    int input_ = -1;  // the server's stdin
-    int output_ = -1; // the server's stdout
+    std::optional<ChildProcess> process_;
     int port_ = 0;
 };
 
