@@ -413,7 +413,7 @@ void TTailPass::updateDisplay(const QString& text)
 void TTailPass::putText(const QString& text)
 {
     puttingText_ = true;
-    form_.MemoTail->setPlainText(text);
+    form_.MemoTail->SetText(text);
     puttingText_ = false;
     shownText_ = text;
 }

@@ -187,6 +187,33 @@ void TTailMemo::AddLine(const QString& line)
     cursor.insertText(endsWithBreak ? line + u'\n' : u'\n' + line + u'\n');
 }
 
+namespace {
+
+bool hasRunWithoutBlankLongerThan(const QString& text, qsizetype limit)
+{
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > limit)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void TTailMemo::SetText(const QString& text)
+{
+    const QTextOption::WrapMode mode = hasRunWithoutBlankLongerThan(text, kLongestWrappedWord)
+                                           ? QTextOption::WrapAnywhere
+                                           : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    if (mode != wordWrapMode()) {
+        clear(); // the old text is not laid out again in the new mode
+        setWordWrapMode(mode);
+    }
+    setPlainText(text);
+}
+
 void TTailMemo::mousePressEvent(QMouseEvent* event)
 {
     emit mousePressed(event->button());

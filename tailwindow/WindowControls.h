@@ -109,6 +109,11 @@ public:
     int VisibleLines() const;
     // Appends the line as a new last line of the text, a line break after it.
     void AddLine(const QString& line);
+    // Replaces the text. Wrapped lines break at word ends, but anywhere in a text that holds a run of more
+    // than kLongestWrappedWord characters without a blank: the layout searches such a run for a word's end
+    // at every wrapped line, seconds for a run of 100000 characters.
+    void SetText(const QString& text);
+    static constexpr qsizetype kLongestWrappedWord = 2000;
 
 signals:
     void mousePressed(Qt::MouseButton button);

@@ -11,7 +11,6 @@
 #include "tailwindow/WindowControls.h"
 #include "tailwindow/fTail.h"
 
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,17 +21,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 
-#include <fcntl.h>
 #include <sys/fsuid.h>
 #include <unistd.h>
 
@@ -195,10 +193,13 @@ protected:
     // One second later, one tick; at a refresh rate of 1 s every tick reads.
     void tick()
     {
+        QElapsedTimer duration;
+        duration.start();
         now += 1s;
         w->Timer1Timer();
         ASSERT_TRUE(waitIdle()) << "the read never ended";
         ++reads;
+        slowestTickMs = std::max(slowestTickMs, duration.elapsed());
     }
     // Handles window messages as they come until the window is idle; false when still busy after 30 s.
     bool waitIdle()
@@ -308,6 +309,7 @@ protected:
     std::unique_ptr<TFormTail> w = std::make_unique<TFormTail>();
     TFormTail::Clock::time_point now{24h * 365};
     int reads = 0;
+    qint64 slowestTickMs = 0;
 };
 
 TEST_P(TailResilience, WriterAppendingFastEveryReadShowsTheNewestLines)
@@ -485,6 +487,7 @@ TEST_P(TailResilience, LineOfFiveMegabytesWithoutTerminator)
     ASSERT_EQ(shown.size(), 4);
     EXPECT_EQ(shown[0], QString(500000 - 1 - 3 * (numberedLine(0).size() + 1), u'x'));
     EXPECT_EQ(info(), linesInfo(4));
+    EXPECT_LT(slowestTickMs, 3000) << "wrapping the long line takes no more than a read";
     shutDown();
 }
 
