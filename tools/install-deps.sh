@@ -8,7 +8,7 @@ PACKAGES=(
   libpcre2-dev libcurl4-openssl-dev libsodium-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  python3 python3-aiosmtpd xvfb xauth x11-utils poppler-utils
+  python3 python3-aiosmtpd openssl xvfb xauth x11-utils poppler-utils
   qt6-qpa-plugins libqt6svg6 fonts-dejavu-core
 )
 
