@@ -65,6 +65,7 @@ void TFormTail::CheckBoxAlertClick()
             FormAlerts->hide();
         }
     } catch (...) {
+        // Showing the alerts window is best effort; the check box has changed all the same.
     }
 }
 
@@ -110,6 +111,7 @@ bool TFormTail::DoTextAlert(const QString& alarm, const QString& line, const QSt
         if (FormAlerts && !FormAlerts->isVisible())
             FormAlerts->show();
     } catch (...) {
+        // The alerts window is best effort; the restore, the sound and the e-mail follow all the same.
     }
     if (params.AlertBtf)
         restoreIfMinimized(programMinimized());
@@ -150,5 +152,6 @@ void TFormTail::playSound(const QString& fileName)
         player->setSource(QUrl::fromLocalFile(fileName));
         player->play();
     } catch (...) {
+        // A sound that cannot play is dropped without a message.
     }
 }

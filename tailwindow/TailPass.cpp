@@ -356,6 +356,7 @@ std::optional<TAlertMailRequest> TTailPass::applyRead(const TTailReadOutcome& ou
     try {
         showStatusPanes(out);
     } catch (...) {
+        // The panes only describe the read; its lines are shown already and the alarm still runs.
     }
     const QString alarm = w.RzComboBoxAlarm->currentText();
     if (w.CheckBoxAlert->isChecked() && alarm.isEmpty() && textChanged_)
@@ -478,6 +479,7 @@ void TTailPass::FinishAfterMail(const QString& error)
         if (!error.isEmpty())
             showException(error);
     } catch (...) {
+        // Showing the e-mail's error may fail too; the pass must end all the same, or it stays busy.
     }
     endTick(true);
 }
@@ -503,6 +505,7 @@ void TTailPass::endTick(bool readTick)
         if (form_.FTailStatus == tsStart)
             showWaitingText();
     } catch (...) {
+        // Display and the refresh period, done again by the next pass; the busy mark clears in any case.
     }
 }
 
@@ -582,6 +585,7 @@ void TTailPass::RunHandOvers()
         try {
             step.run();
         } catch (...) {
+            // A failed step still counts as run: its thread waits for its ticket.
         }
         lock.lock();
         ticketsDone_ = step.ticket;
