@@ -137,11 +137,13 @@ void mailedByThePass(bool threaded)
     f.w.TailPass().MailTransport = toPort(recorder.port(), &onWindowThread);
     f.append("app.log", "err disk full\n");
     f.start();
-    EXPECT_EQ(f.info(), "Lines read = 2 - Lines filtered = 0");
+    ASSERT_TRUE(f.waitForMails());
+    EXPECT_EQ(f.info(), "Lines read = 2 - Lines filtered = 0") << "an e-mail sent shows nothing";
     EXPECT_FALSE(onWindowThread) << "the e-mail never holds the window thread";
     ASSERT_EQ(recorder.received(), 1);
     expectAlertMail(recorder.record(), f.path("app.log"), "err", "err disk full");
     f.readNow();
+    ASSERT_TRUE(f.waitForMails());
     EXPECT_EQ(recorder.received(), 1) << "the same line is not mailed again";
 }
 
@@ -164,7 +166,8 @@ TEST(AlertMailPass, RefusedMailShowsExceptionAndTailingGoesOn)
     f.w.TailPass().MailTransport = toPort(recorder.port());
     f.append("app.log", "err 1\n");
     f.start();
-    EXPECT_TRUE(f.info().startsWith("Exception : ")) << f.info().toStdString();
+    ASSERT_TRUE(f.waitForMails());
+    EXPECT_TRUE(f.info().startsWith("Exception : AUTH refused: 535 ")) << f.info().toStdString();
     EXPECT_EQ(f.w.FLastAlertLine, "err 1");
     EXPECT_EQ(f.state(), "Waiting (5s)");
     EXPECT_FALSE(f.w.FBusy);
