@@ -112,8 +112,8 @@ def make_tls_context(folder, broken):
                     "-addext", "subjectAltName=IP:127.0.0.1"], check=True, capture_output=True)
     context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
     context.load_cert_chain(cert, key)
+    logging.getLogger("mail.log").setLevel(logging.CRITICAL)  # handshakes that fail are expected
     if broken:
-        logging.getLogger("mail.log").setLevel(logging.CRITICAL)  # the failed handshakes are expected
         context.set_ciphers("aNULL")  # no cipher any client offers
         context.maximum_version = ssl.TLSVersion.TLSv1_2
     return context
