@@ -209,12 +209,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SmtpClient, RefusalCarriesTheCommandAndTheServersWholeReply)
 {
-    SmtpRecorder recorder({"--refuse-rcpt", "night@example.org"});
-    const SmtpResult result = sendSmtpMail(recorder.server(), alertMail());
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, "RCPT TO refused: 550 5.1.1 <night@example.org>: Recipient address rejected");
-    EXPECT_EQ(recorder.received(), 0);
-    EXPECT_EQ(recorder.commands().back(), "QUIT");
+    const std::pair<QStringList, QString> cases[] = {
+        {{}, "RCPT TO refused: 550 5.1.1 <night@example.org>: Recipient address rejected"},
+        {{"--refusal",
+          "550-5.1.1 <%s>: no such user|550-5.1.1 see the directory|550 5.1.1 mailbox unavailable"},
+         "RCPT TO refused: 550 5.1.1 <night@example.org>: no such user 5.1.1 see the directory 5.1.1 mailbox "
+         "unavailable"},
+        {{"--refusal", "451 4.3.0 <%s>: try again later"},
+         "RCPT TO refused: 451 4.3.0 <night@example.org>: try again later"},
+    };
+    for (const auto& [options, error] : cases) {
+        SmtpRecorder recorder(QStringList{"--refuse-rcpt", "night@example.org"} + options);
+        const SmtpResult result = sendSmtpMail(recorder.server(), alertMail());
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error, error);
+        EXPECT_EQ(recorder.received(), 0);
+        EXPECT_EQ(recorder.commands().back(), "QUIT") << "the reply of QUIT does not replace the refusal";
+    }
 }
 
 struct RefusedCase {

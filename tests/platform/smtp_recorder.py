@@ -14,6 +14,8 @@ Options:
   --starttls           offer STARTTLS with a self-signed certificate made for 127.0.0.1 (written to DIR/cert.pem)
   --broken-tls         with --starttls: accept STARTTLS, then fail every TLS handshake
   --refuse-rcpt ADDR   answer RCPT TO for this address with 550 5.1.1 (may be given more than once)
+  --refusal TEXT       the reply to a refused RCPT TO in place of the 550 5.1.1 line; "%s" stands for the
+                       address and "|" separates the lines of a multi-line reply
 """
 import argparse
 import email
@@ -31,14 +33,15 @@ from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 
 class Recorder:
-    def __init__(self, out, refused):
+    def __init__(self, out, refused, refusal):
         self.out = out
         self.count = 0
         self.refused = refused
+        self.refusal = refusal
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address in self.refused:
-            return "550 5.1.1 <%s>: Recipient address rejected" % address
+            return (self.refusal % address).replace("|", "\r\n")
         envelope.rcpt_tos.append(address)
         return "250 OK"
 
@@ -128,6 +131,7 @@ def main():
     parser.add_argument("--starttls", action="store_true")
     parser.add_argument("--broken-tls", action="store_true")
     parser.add_argument("--refuse-rcpt", action="append", default=[])
+    parser.add_argument("--refusal", default="550 5.1.1 <%s>: Recipient address rejected")
     args = parser.parse_args()
 
     smtp_options = {}
@@ -148,7 +152,7 @@ def main():
     RecordingSMTP.commands_log = os.path.join(args.out, "commands.log")
 
     port = free_port()
-    controller = RecordingController(Recorder(args.out, args.refuse_rcpt), hostname="127.0.0.1", port=port,
+    controller = RecordingController(Recorder(args.out, args.refuse_rcpt, args.refusal), hostname="127.0.0.1", port=port,
                                      **smtp_options)
     controller.start()
     print("READY %d" % port, flush=True)

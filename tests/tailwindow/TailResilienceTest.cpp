@@ -608,6 +608,8 @@ TEST_P(TailResilience, SilentMailServerNeverHoldsTheView)
         << "the reads did not all fall within the first e-mail's wait";
     EXPECT_EQ(w->TailPass().MailsPending(), TAlertMailSender::kMaxWaiting + 1);
     const int dropped = alerts() - (TAlertMailSender::kMaxWaiting + 1);
+    std::printf("silent mail server: %d reads in %lld ms, slowest tick %lld ms, %d alerts, %d dropped\n",
+                reads, silence.elapsed(), slowestTickMs, alerts(), dropped);
 
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return info().startsWith("Exception : "); }, int(kMailBound.count()) + 5000));
