@@ -105,7 +105,7 @@ public:
 
     // --- Alerts ---
     void DoFileChangeAlert(const QString& fileName);
-    // Steps 1 to 5 of a text alert; true when its e-mail is due (the tail pass sends it off this thread).
+    // Steps 1 to 5 of a text alert; true when its e-mail is due (the tail pass hands it to its e-mail sender).
     bool DoTextAlert(const QString& alarm, const QString& line, const QString& fileName);
     void PlayFileChangeSound();
 
@@ -115,8 +115,8 @@ public:
     // The pass's clock (steady; tests replace it through TailPass()). Start of tailing stamps
     // FLastSoundTime and FLastChangeTime with it.
     Clock::time_point Now();
-    // Handles window messages while a worker or the alert e-mail's thread holds the tick, then lets the
-    // thread end. The stop of tailing and the window's destruction wait with it.
+    // Handles window messages while a worker holds the tick, then lets the thread end. The stop of tailing
+    // and the window's destruction wait with it. An alert e-mail being sent never holds the tick.
     void WaitForTailPass();
     // The tail pass's own state: the line processor, the expressions, the worker, the injectable clock,
     // sound player, mail transport and thread starter.
