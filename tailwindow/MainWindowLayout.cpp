@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -111,6 +112,8 @@ TFormTail::TFormTail(QWidget* parent) : QWidget(parent), anchors_(new TAnchors(t
 TFormTail::~TFormTail()
 {
     WaitForTailPass();
+    if (soundCheck_)
+        soundCheck_->wait();
     FormDestroy();
     if (mainWindowLink() == this)
         registerMainWindowLink(nullptr);
