@@ -1,6 +1,7 @@
 // The main window's controls: places, texts, hints, design values, anchoring and event bindings.
 #include "tailwindow/fTail.h"
 
+#include "dialogs/PasteGuard.h"
 #include "tailwindow/Anchors.h"
 #include "tailwindow/TailPass.h"
 #include "tailwindow/TrayIcon.h"
@@ -226,7 +227,7 @@ void TFormTail::createTextPanel()
     MemoTail = placed(new TTailMemo(RzPanel2), 0, 13, 628, 290);
     MemoTail->setFont(QFont(QStringLiteral("Courier New"), 8));
 
-    RichEditPrint = new QTextEdit(RzPanel2);
+    RichEditPrint = new TRichEdit(RzPanel2);
     RichEditPrint->setPlainText(QStringLiteral("RichEditPrint"));
     RichEditPrint->hide();
 
