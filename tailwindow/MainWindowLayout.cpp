@@ -1,6 +1,7 @@
 // The main window's controls: places, texts, hints, design values, anchoring and event bindings.
 #include "tailwindow/fTail.h"
 
+#include "dialogs/PasteGuard.h"
 #include "tailwindow/Anchors.h"
 #include "tailwindow/TailPass.h"
 #include "tailwindow/TrayIcon.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -111,6 +113,8 @@ TFormTail::TFormTail(QWidget* parent) : QWidget(parent), anchors_(new TAnchors(t
 TFormTail::~TFormTail()
 {
     WaitForTailPass();
+    if (soundCheck_)
+        soundCheck_->wait();
     FormDestroy();
     if (mainWindowLink() == this)
         registerMainWindowLink(nullptr);
@@ -223,7 +227,7 @@ void TFormTail::createTextPanel()
     MemoTail = placed(new TTailMemo(RzPanel2), 0, 13, 628, 290);
     MemoTail->setFont(QFont(QStringLiteral("Courier New"), 8));
 
-    RichEditPrint = new QTextEdit(RzPanel2);
+    RichEditPrint = new TRichEdit(RzPanel2);
     RichEditPrint->setPlainText(QStringLiteral("RichEditPrint"));
     RichEditPrint->hide();
 

@@ -2,6 +2,8 @@
 // The small control kinds of the main window and the alerts window that plain Qt widgets lack: labels and
 // buttons that report clicks and releases, a spin edit that can refuse typing, a combo box with a sorted
 // history, the text area with its mouse events, a panel painted by its owner and the status bar panes.
+#include "dialogs/PasteGuard.h"
+
 #include <QColor>
 #include <QComboBox>
 #include <QFrame>
@@ -93,7 +95,7 @@ public:
 };
 
 // The text area: plain text, with the mouse, wheel and context-menu events of the main window.
-class TTailMemo : public QPlainTextEdit {
+class TTailMemo : public TMemo {
     Q_OBJECT
 public:
     explicit TTailMemo(QWidget* parent);

@@ -28,6 +28,7 @@ class QMenu;
 class QPainter;
 class QPushButton;
 class QTextEdit;
+class QThread;
 class QTimer;
 class QToolButton;
 
@@ -86,7 +87,7 @@ public:
     void ShowScrollIndicator(bool atBottom);
     void UpdateMemoColor();
     void UpdateAlarmIndicator();
-    // The media player, made when first used.
+    // The media player, made when first used (once the backend check found that it can play).
     QMediaPlayer* mediaPlayer();
 
     // --- Tail status: the one way between stopped and tailing ---
@@ -342,10 +343,16 @@ private:
     void restoreIfMinimized(bool minimized);
     void playFileChangeSound(bool minimized);
     void playSound(const QString& fileName);
+    void startSoundBackendCheck();
+    void playPendingSound();
     void applyOpacity();
 
     TAnchors* anchors_;
     QAudioOutput* audioOutput_ = nullptr;
+    // Runs the media backend check once, off the window thread; the last sound asked for meanwhile waits
+    // in pendingSound_ and plays when the backend can play.
+    QThread* soundCheck_ = nullptr;
+    QString pendingSound_;
     bool shownOnce_ = false;
     int switchDepth_ = 0;                // SetTailStatus runs (it waits and reads with events handled)
     TTailStatus pendingStatus_ = tsNone; // asked for meanwhile; the last request wins

@@ -1,5 +1,6 @@
 #include "tailwindow/fTailAlerts.h"
 
+#include "dialogs/PasteGuard.h"
 #include "tailwindow/Anchors.h"
 #include "tailwindow/WindowControls.h"
 #include "tailwindow/WindowImages.h"
@@ -16,7 +17,7 @@ TFormAlerts::TFormAlerts(QWidget* parent) : QWidget(parent), anchors_(new TAncho
     setFont(designWindowFont());
     setGeometry(241, 191, kDesignClientWidth, kDesignClientHeight);
 
-    MemoAlert = new QPlainTextEdit(this);
+    MemoAlert = new TMemo(this);
     MemoAlert->setGeometry(8, 8, 433, 225);
     MemoAlert->setFont(QFont(QStringLiteral("Courier New"), 8));
     MemoAlert->setLineWrapMode(QPlainTextEdit::NoWrap);
