@@ -6,6 +6,9 @@
 #include <QThread>
 
 #include <cstdint>
+#include <optional>
+
+class TRegistry;
 
 struct TailParamRec {
     std::int32_t ThreadPrio = 0;
@@ -46,8 +49,11 @@ public:
     // Fills every field from the registry; a missing key, value or unreadable value gives the default.
     // Always true.
     bool LoadFromRegistry();
-    // Writes every field. False, after showing "Unable to save Lupex global parameters in registry. Err="
-    // and the error through the main window, when the key cannot be opened or created or a write fails.
+    // Writes every field, under the store's lock: a field this object has not changed since it last
+    // loaded or saved it takes the value stored now (another instance may have saved it), in memory too;
+    // the fields it changed go as they are. False, after showing "Unable to save Lupex global parameters in
+    // registry. Err=" and the error through the main window, when the key cannot be opened or created or a
+    // write fails.
     bool SaveToRegistry();
 
     void SetAlwaysOnTop(bool value);
@@ -61,6 +67,10 @@ public:
     void SetAlphaBlendValue(std::int32_t value);
 
 private:
+    void takeStoredPassword(const TRegistry* registry);
+
+    // The fields as this object last loaded or saved them; none before either.
+    std::optional<TailParamRec> stored_;
     // The stored password could not be unprotected: it stays stored until a new password is set.
     bool keepStoredPassword_ = false;
 };

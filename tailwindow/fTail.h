@@ -343,6 +343,7 @@ private:
     void playFileChangeSound(bool minimized);
     void playSound(const QString& fileName);
     void applyOpacity();
+    void showFileManager();
 
     TAnchors* anchors_;
     QAudioOutput* audioOutput_ = nullptr;
