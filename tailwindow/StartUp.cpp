@@ -302,6 +302,7 @@ void TFormTail::SaveSettings()
     }
 }
 
+// Also called right after the first show, whichever comes first.
 void TFormTail::FormActivate()
 {
     if (!FStartMinimized)

@@ -1,10 +1,12 @@
 // lupex: follows growing files and shows their newest lines.
 #include "tailwindow/CommandLine.h"
 #include "tailwindow/HeapArenas.h"
+#include "tailwindow/TerminationSignals.h"
 #include "tailwindow/fTail.h"
 #include "tailwindow/fTailAlerts.h"
 
 #include <QApplication>
+#include <QSessionManager>
 
 int main(int argc, char** argv)
 {
@@ -21,10 +23,21 @@ int main(int argc, char** argv)
     int result = 0;
     {
         TFormTail window;
-        QObject::connect(&window, &TFormTail::closed, &app, [] { QCoreApplication::exit(0); });
+        bool closed = false;
+        QObject::connect(&window, &TFormTail::closed, &app, [&closed] {
+            closed = true;
+            QCoreApplication::exit(0);
+        });
+        // The end of a session, or of the terminal, closes the window as its close button does.
+        const TTerminationSignals terminationSignals([&window] { CloseWindowAndItsDialogs(&window); });
+        QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
+                         [&window](QSessionManager&) { window.SaveSettings(); });
         if (!window.FStartupEnded) {
             window.show();
             result = app.exec();
+            // A quit that closed no window (the session manager's, with the window in the tray).
+            if (!closed)
+                window.close();
         }
     }
     delete FormAlerts;

@@ -4,14 +4,18 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <vector>
 #include <xcb/xcb.h>
 
 namespace {
@@ -23,7 +27,15 @@ template <class T> using Reply = std::unique_ptr<T, FreeReply>;
 
 class XServer {
 public:
-    XServer() : connection_(xcb_connect(nullptr, nullptr)) {}
+    // The server resets when its last client leaves, refusing connections for a moment.
+    explicit XServer(const char* display = nullptr) : connection_(xcb_connect(display, nullptr))
+    {
+        for (int retry = 0; retry < 50 && xcb_connection_has_error(connection_); ++retry) {
+            xcb_disconnect(connection_);
+            QThread::msleep(100);
+            connection_ = xcb_connect(display, nullptr);
+        }
+    }
     ~XServer() { xcb_disconnect(connection_); }
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
@@ -50,23 +62,12 @@ public:
     // The mapped top-level window of the process.
     std::optional<xcb_window_t> windowOf(qint64 pid)
     {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-        const Reply<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root), nullptr));
-        if (!tree)
-            return std::nullopt;
-        const xcb_atom_t pidAtom = atom("_NET_WM_PID");
-        const xcb_window_t* children = xcb_query_tree_children(tree.get());
-        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-            const QByteArray value = property(children[i], pidAtom, XCB_ATOM_CARDINAL);
-            if (value.size() != 4 || *reinterpret_cast<const quint32*>(value.constData()) != quint32(pid))
-                continue;
-            const Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-                connection_, xcb_get_window_attributes(connection_, children[i]), nullptr));
-            if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
-                return children[i];
-        }
-        return std::nullopt;
+        std::optional<xcb_window_t> window;
+        forEachTopLevel(pid, [&](xcb_window_t found, std::uint8_t mapState) {
+            if (mapState == XCB_MAP_STATE_VIEWABLE)
+                window = found;
+        });
+        return window;
     }
 
     QString title(xcb_window_t window)
@@ -116,7 +117,136 @@ public:
         xcb_flush(connection_);
     }
 
+    // What a window manager does when it gives the window the focus.
+    void focus(xcb_window_t window)
+    {
+        xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+        xcb_flush(connection_);
+    }
+
+    // A left click at the point of the window.
+    void click(xcb_window_t window, int x, int y)
+    {
+        for (const std::uint8_t type : {XCB_BUTTON_PRESS, XCB_BUTTON_RELEASE}) {
+            xcb_button_press_event_t event{};
+            event.response_type = type;
+            event.detail = 1;
+            event.root = root();
+            event.event = window;
+            event.child = XCB_NONE;
+            event.event_x = std::int16_t(x);
+            event.event_y = std::int16_t(y);
+            event.same_screen = 1;
+            event.state = type == XCB_BUTTON_RELEASE ? XCB_BUTTON_MASK_1 : 0;
+            send(window, &event,
+                 type == XCB_BUTTON_PRESS ? XCB_EVENT_MASK_BUTTON_PRESS : XCB_EVENT_MASK_BUTTON_RELEASE);
+        }
+    }
+
+    // Key presses and releases of lower-case letters, to the window with the focus.
+    void type(xcb_window_t window, const char* letters)
+    {
+        const xcb_setup_t* setup = xcb_get_setup(connection_);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        const Reply<xcb_get_keyboard_mapping_reply_t> mapping(xcb_get_keyboard_mapping_reply(
+            connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, std::uint8_t(count)),
+            nullptr));
+        ASSERT_TRUE(mapping);
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping.get());
+        const int perCode = mapping->keysyms_per_keycode;
+        for (const char* c = letters; *c; ++c) {
+            int code = 0;
+            for (int k = 0; k < count && !code; ++k)
+                if (syms[k * perCode] == xcb_keysym_t(*c))
+                    code = setup->min_keycode + k;
+            ASSERT_NE(code, 0) << "no key for " << *c;
+            for (const std::uint8_t kind : {XCB_KEY_PRESS, XCB_KEY_RELEASE}) {
+                xcb_key_press_event_t event{};
+                event.response_type = kind;
+                event.detail = xcb_keycode_t(code);
+                event.root = root();
+                event.event = window;
+                event.child = XCB_NONE;
+                event.same_screen = 1;
+                send(window, &event,
+                     kind == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE);
+            }
+        }
+    }
+
+    xcb_window_t rootWindow() { return root(); }
+
+    // The client window of the process that a window manager has framed (it has a WM_STATE).
+    std::optional<xcb_window_t> managedWindowOf(qint64 pid)
+    {
+        const xcb_atom_t pidAtom = atom("_NET_WM_PID");
+        const Reply<xcb_query_tree_reply_t> frames(
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root()), nullptr));
+        if (!frames)
+            return std::nullopt;
+        for (int i = 0; i < xcb_query_tree_children_length(frames.get()); ++i) {
+            const xcb_window_t frame = xcb_query_tree_children(frames.get())[i];
+            const Reply<xcb_query_tree_reply_t> inside(
+                xcb_query_tree_reply(connection_, xcb_query_tree(connection_, frame), nullptr));
+            std::vector<xcb_window_t> candidates{frame};
+            if (inside)
+                candidates.insert(candidates.end(), xcb_query_tree_children(inside.get()),
+                                  xcb_query_tree_children(inside.get()) +
+                                      xcb_query_tree_children_length(inside.get()));
+            for (const xcb_window_t w : candidates) {
+                const QByteArray value = property(w, pidAtom, XCB_ATOM_CARDINAL);
+                if (value.size() == 4 &&
+                    *reinterpret_cast<const quint32*>(value.constData()) == quint32(pid) && wmState(w) != 0)
+                    return w;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // WM_STATE: 1 normal, 3 iconic; 0 when the window manager has not set it.
+    int wmState(xcb_window_t window)
+    {
+        const xcb_atom_t wmStateAtom = atom("WM_STATE");
+        const QByteArray value = property(window, wmStateAtom, wmStateAtom);
+        return value.size() >= 4 ? int(*reinterpret_cast<const quint32*>(value.constData())) : 0;
+    }
+
+    std::uint8_t mapState(xcb_window_t window)
+    {
+        const Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+            connection_, xcb_get_window_attributes(connection_, window), nullptr));
+        return attributes ? attributes->map_state : XCB_MAP_STATE_UNMAPPED;
+    }
+
 private:
+    xcb_window_t root() { return xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root; }
+
+    template <class Event> void send(xcb_window_t window, const Event* event, std::uint32_t mask)
+    {
+        xcb_send_event(connection_, 0, window, mask, reinterpret_cast<const char*>(event));
+        xcb_flush(connection_);
+    }
+
+    // Calls found(window, map state) for each top-level window of the process.
+    template <class Found> void forEachTopLevel(qint64 pid, Found found)
+    {
+        const Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root()), nullptr));
+        if (!tree)
+            return;
+        const xcb_atom_t pidAtom = atom("_NET_WM_PID");
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            const QByteArray value = property(children[i], pidAtom, XCB_ATOM_CARDINAL);
+            if (value.size() != 4 || *reinterpret_cast<const quint32*>(value.constData()) != quint32(pid))
+                continue;
+            const Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+                connection_, xcb_get_window_attributes(connection_, children[i]), nullptr));
+            if (attributes && !attributes->override_redirect)
+                found(children[i], attributes->map_state);
+        }
+    }
+
     xcb_connection_t* connection_;
 };
 
@@ -132,57 +262,186 @@ template <class Condition> bool poll(Condition condition, int timeoutMs)
     return true;
 }
 
-TEST(LupexProgram, TailsTheFileFromTheCommandLineAndClosesCleanly)
-{
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        GTEST_SKIP() << "no X server";
+// A real lupex on the X server of the tests, with its settings in a folder of its own.
+class LupexProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "no X server";
+        ASSERT_TRUE(x.ok());
+        ASSERT_TRUE(home.isValid());
+        QDir(home.path()).mkpath("config");
+        QDir(home.path()).mkpath("site");
+    }
+
+    void TearDown() override
+    {
+        if (lupex.state() != QProcess::NotRunning) {
+            lupex.kill();
+            lupex.waitForFinished(10000);
+        }
+    }
+
+    void start(const QStringList& arguments)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        if (!display.isEmpty())
+            env.insert("DISPLAY", display);
+        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        env.insert("XDG_DATA_HOME", home.filePath("data"));
+        env.insert("XDG_CONFIG_DIRS", home.filePath("site"));
+        if (!env.contains("LSAN_OPTIONS"))
+            env.insert("LSAN_OPTIONS",
+                       "suppressions=" LUPEX_FIXTURES_DIR "/../lsan.supp:print_suppressions=0");
+        lupex.setProcessEnvironment(env);
+        lupex.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        lupex.start(LUPEX_BINARY_DIR "/tailwindow/lupex", arguments);
+        ASSERT_TRUE(lupex.waitForStarted(10000));
+    }
+
+    xcb_window_t shownWindow()
+    {
+        std::optional<xcb_window_t> window;
+        EXPECT_TRUE(poll([&] { return (window = x.windowOf(lupex.processId())).has_value(); }, 30000))
+            << "no window shown";
+        return window.value_or(XCB_NONE);
+    }
+
+    QString settingsFile(const QString& name) const { return home.filePath("config/lupex/" + name); }
+
     XServer x;
-    ASSERT_TRUE(x.ok());
     QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    QDir(home.path()).mkpath("config");
-    QDir(home.path()).mkpath("site");
+    QString display; // the test's X server when empty
+    QProcess lupex;
+};
+
+TEST_F(LupexProgram, TailsTheFileFromTheCommandLineAndClosesCleanly)
+{
     const QString logFile = home.filePath("watched file.log");
     QByteArray lines;
     for (int i = 0; i < 30; ++i)
         lines += "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM line " + QByteArray::number(i) + "\n";
     lupextest::writeFile(logFile, lines);
-
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("XDG_DATA_HOME", home.filePath("data"));
-    env.insert("XDG_CONFIG_DIRS", home.filePath("site"));
-    if (!env.contains("LSAN_OPTIONS"))
-        env.insert("LSAN_OPTIONS", "suppressions=" LUPEX_FIXTURES_DIR "/../lsan.supp:print_suppressions=0");
-    QProcess lupex;
-    lupex.setProcessEnvironment(env);
-    lupex.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    lupex.start(LUPEX_BINARY_DIR "/tailwindow/lupex", {logFile, "/start"});
-    ASSERT_TRUE(lupex.waitForStarted(10000));
-
-    std::optional<xcb_window_t> window;
-    ASSERT_TRUE(poll([&] { return (window = x.windowOf(lupex.processId())).has_value(); }, 30000))
-        << "no window shown";
-    EXPECT_TRUE(x.title(*window).startsWith("LUPEX - ")) << x.title(*window).toStdString();
+    start({logFile, "/start"});
+    const xcb_window_t window = shownWindow();
+    ASSERT_NE(window, xcb_window_t(XCB_NONE));
+    EXPECT_TRUE(x.title(window).startsWith("LUPEX - ")) << x.title(window).toStdString();
 
     // The text area (client 1,101 628x290) shows dark text on the tailing background.
     XServer::Pixels pixels;
     const bool shown = poll(
         [&] {
-            pixels = x.countPixels(*window, 10, 110, 560, 250);
+            pixels = x.countPixels(window, 10, 110, 560, 250);
             return pixels.tailing > 10000 && pixels.dark > 2000;
         },
         30000);
     EXPECT_TRUE(shown) << "tailing background " << pixels.tailing << ", text " << pixels.dark;
 
-    x.askToClose(*window);
+    x.askToClose(window);
     ASSERT_TRUE(lupex.waitForFinished(30000)) << "still running after its window was closed";
     EXPECT_EQ(lupex.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(lupex.exitCode(), 0);
-    EXPECT_TRUE(QFileInfo::exists(home.filePath("config/lupex/registry.reg")))
-        << "parameters saved at the end";
-    EXPECT_TRUE(QFileInfo::exists(home.filePath("config/lupex/lupex.ini"))) << "histories saved at the end";
+    EXPECT_TRUE(QFileInfo::exists(settingsFile("registry.reg"))) << "parameters saved at the end";
+    EXPECT_TRUE(QFileInfo::exists(settingsFile("lupex.ini"))) << "histories saved at the end";
+}
+
+// The end of a session or of a terminal: the program closes and saves as when its window is closed.
+TEST_F(LupexProgram, TerminationSignalsSaveANewHistoryItem)
+{
+    for (const int signo : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signo));
+        QFile::remove(settingsFile("lupex.ini"));
+        start({});
+        const xcb_window_t window = shownWindow();
+        ASSERT_NE(window, xcb_window_t(XCB_NONE));
+        // A filter typed into its field, then switched on: a new item of the filter history.
+        x.focus(window);
+        x.click(window, 3 + 80 + 40, 3 + 33 + 10);
+        x.type(window, "kill");
+        x.click(window, 3 + 26 + 7, 3 + 35 + 8);
+        QThread::msleep(1000);
+        ASSERT_EQ(::kill(pid_t(lupex.processId()), signo), 0);
+        ASSERT_TRUE(lupex.waitForFinished(30000)) << "still running after the signal";
+        EXPECT_EQ(lupex.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(lupex.exitCode(), 0);
+        const QByteArray ini = lupextest::readFile(settingsFile("lupex.ini"));
+        EXPECT_TRUE(ini.contains("Filter0=kill\n")) << ini.toStdString();
+    }
+}
+
+// An X server of the test's own with a window manager that gives new windows no focus, as for windows
+// that another program starts.
+class UnfocusingDesktop {
+public:
+    UnfocusingDesktop(const QString& folder)
+    {
+        xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        if (!xvfb_.waitForStarted(10000) || !xvfb_.waitForReadyRead(20000))
+            return;
+        display_ = ":" + QString::fromLatin1(xvfb_.readLine().trimmed());
+        const QString rc = folder + "/openbox-rc.xml";
+        lupextest::writeFile(rc, "<?xml version=\"1.0\"?>\n"
+                                 "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+                                 "<focus><focusNew>no</focusNew><followMouse>no</followMouse></focus>\n"
+                                 "</openbox_config>\n");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display_);
+        openbox_.setProcessEnvironment(env);
+        openbox_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        openbox_.start("openbox", {"--config-file", rc});
+        openbox_.waitForStarted(10000);
+    }
+    ~UnfocusingDesktop()
+    {
+        for (QProcess* p : {&openbox_, &xvfb_}) {
+            p->terminate();
+            if (!p->waitForFinished(5000))
+                p->kill();
+            p->waitForFinished(5000);
+        }
+    }
+    UnfocusingDesktop(const UnfocusingDesktop&) = delete;
+    UnfocusingDesktop& operator=(const UnfocusingDesktop&) = delete;
+
+    const QString& display() const { return display_; }
+    // The window manager has taken the root window (its supporting-window property).
+    bool managed(XServer& x)
+    {
+        return !x.property(x.rootWindow(), x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW).isEmpty();
+    }
+
+private:
+    QProcess xvfb_;
+    QProcess openbox_;
+    QString display_;
+};
+
+// "/minimized" takes effect right after the first show, never waiting for an activation that a window
+// manager may never give.
+TEST_F(LupexProgram, MinimizedNeverWaitsForAnActivation)
+{
+    UnfocusingDesktop desktop(home.path());
+    ASSERT_FALSE(desktop.display().isEmpty()) << "no X server of its own";
+    XServer own(desktop.display().toLatin1().constData());
+    ASSERT_TRUE(own.ok());
+    ASSERT_TRUE(poll([&] { return desktop.managed(own); }, 20000)) << "no window manager";
+    display = desktop.display();
+    start({"#", "/minimized"});
+    std::optional<xcb_window_t> window;
+    ASSERT_TRUE(poll([&] { return (window = own.managedWindowOf(lupex.processId())).has_value(); }, 30000))
+        << "no window made";
+    // Iconic (3) within a second or two, and it stays so without anyone touching it.
+    const auto iconic = [&] {
+        return own.wmState(*window) == 3 && own.mapState(*window) != XCB_MAP_STATE_VIEWABLE;
+    };
+    EXPECT_TRUE(poll(iconic, 5000)) << "the window stays shown, state " << own.wmState(*window);
+    QThread::msleep(1000);
+    EXPECT_TRUE(iconic());
+    ASSERT_EQ(::kill(pid_t(lupex.processId()), SIGTERM), 0);
+    ASSERT_TRUE(lupex.waitForFinished(30000));
+    EXPECT_EQ(lupex.exitCode(), 0);
 }
 
 } // namespace
