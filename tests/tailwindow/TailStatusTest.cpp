@@ -419,6 +419,38 @@ TEST_F(TailStatus, DroppedFilesStopAndWaitInTheField)
     EXPECT_EQ(w.EditComboBox->text(), longPath);
 }
 
+// The drop comes while the start's first read runs, on the window's thread or on a worker.
+TEST_F(TailStatus, FileDroppedDuringTheFirstReadWaitsInTheField)
+{
+    for (const bool threaded : {false, true}) {
+        SCOPED_TRACE(threaded ? "worker" : "window thread");
+        DropTarget w;
+        w.show();
+        TailParam->Rec.UseThread = threaded;
+        w.EditComboBox->setText(logFile);
+        const QString dropped = home.file("dropped.log");
+        bool droppedDuringRead = false;
+        std::function<void()> dropOnceReading = [&] {
+            if (!w.FBusy) {
+                QTimer::singleShot(0, &w, dropOnceReading);
+                return;
+            }
+            droppedDuringRead = true;
+            dropFiles(w, {dropped});
+        };
+        QTimer::singleShot(0, &w, dropOnceReading);
+        w.SetTailStatus(tsStart);
+        if (w.FBusy)
+            w.WaitForTailPass();
+        ASSERT_TRUE(droppedDuringRead);
+        expectConsistent(w, tsStop);
+        EXPECT_EQ(w.EditComboBox->text(), dropped);
+        w.SetTailStatus(tsStart);
+        w.SetTailStatus(tsStop);
+        EXPECT_EQ(w.EditComboBox->text(), dropped) << "a later stop shows the path that was tailed";
+    }
+}
+
 TEST_F(TailStatus, AlwaysOnTopRestartsTailingWithTheEntrySettingsAndKeepsTakingDrops)
 {
     saveEntryList([&](TTailFileList& list) {
