@@ -299,6 +299,17 @@ TEST_F(TailStatus, StopDuringTheStartEndsStopped)
     EXPECT_EQ(w.EditComboBox->text(), logFile);
 }
 
+// Runs the action as soon as an event finds the window reading; ran tells whether it did.
+void actOnceReading(TFormTail& w, std::function<void()> action, bool& ran)
+{
+    if (!w.FBusy) {
+        QTimer::singleShot(0, &w, [&w, action, &ran] { actOnceReading(w, action, ran); });
+        return;
+    }
+    ran = true;
+    action();
+}
+
 TEST_F(TailStatus, StopDuringTheFirstReadOnTheWindowThreadEndsStopped)
 {
     TFormTail w;
@@ -306,15 +317,10 @@ TEST_F(TailStatus, StopDuringTheFirstReadOnTheWindowThreadEndsStopped)
     TailParam->Rec.UseThread = false;
     w.EditComboBox->setText(logFile);
     bool clickedDuringRead = false;
-    std::function<void()> clickOnceReading = [&] {
-        if (!w.FBusy) {
-            QTimer::singleShot(0, &w, clickOnceReading);
-            return;
-        }
-        clickedDuringRead = true;
-        w.RzBitBtnStop->click();
-    };
-    QTimer::singleShot(0, &w, clickOnceReading);
+    QTimer::singleShot(0, &w, [&] {
+        actOnceReading(
+            w, [&] { w.RzBitBtnStop->click(); }, clickedDuringRead);
+    });
     w.SetTailStatus(tsStart);
     EXPECT_TRUE(clickedDuringRead);
     expectConsistent(w, tsStop);
@@ -430,15 +436,10 @@ TEST_F(TailStatus, FileDroppedDuringTheFirstReadWaitsInTheField)
         w.EditComboBox->setText(logFile);
         const QString dropped = home.file("dropped.log");
         bool droppedDuringRead = false;
-        std::function<void()> dropOnceReading = [&] {
-            if (!w.FBusy) {
-                QTimer::singleShot(0, &w, dropOnceReading);
-                return;
-            }
-            droppedDuringRead = true;
-            dropFiles(w, {dropped});
-        };
-        QTimer::singleShot(0, &w, dropOnceReading);
+        QTimer::singleShot(0, &w, [&] {
+            actOnceReading(
+                w, [&] { dropFiles(w, {dropped}); }, droppedDuringRead);
+        });
         w.SetTailStatus(tsStart);
         if (w.FBusy)
             w.WaitForTailPass();
