@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QSessionManager>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
@@ -22,18 +23,29 @@ int main(int argc, char** argv)
     SetProgramArguments(ArgumentsOfMain(argc, argv));
     int result = 0;
     {
+        // The end of a session, or of the terminal, closes the window as its close button does; a signal
+        // during the window's creation closes it once the event loop runs.
+        TFormTail* mainWindow = nullptr;
+        bool endRequested = false;
+        const TTerminationSignals terminationSignals([&] {
+            if (mainWindow)
+                CloseWindowAndItsDialogs(mainWindow);
+            else
+                endRequested = true;
+        });
         TFormTail window;
+        mainWindow = &window;
         bool closed = false;
         QObject::connect(&window, &TFormTail::closed, &app, [&closed] {
             closed = true;
             QCoreApplication::exit(0);
         });
-        // The end of a session, or of the terminal, closes the window as its close button does.
-        const TTerminationSignals terminationSignals([&window] { CloseWindowAndItsDialogs(&window); });
         QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
                          [&window](QSessionManager&) { window.SaveSettings(); });
         if (!window.FStartupEnded) {
             window.show();
+            if (endRequested)
+                QTimer::singleShot(0, &window, [&window] { CloseWindowAndItsDialogs(&window); });
             result = app.exec();
             // A quit that closed no window (the session manager's, with the window in the tray).
             if (!closed)

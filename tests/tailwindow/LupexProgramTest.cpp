@@ -176,6 +176,14 @@ public:
 
     xcb_window_t rootWindow() { return root(); }
 
+    int viewableWindowCount(qint64 pid)
+    {
+        int count = 0;
+        forEachTopLevel(
+            pid, [&](xcb_window_t, std::uint8_t mapState) { count += mapState == XCB_MAP_STATE_VIEWABLE; });
+        return count;
+    }
+
     // The client window of the process that a window manager has framed (it has a WM_STATE).
     std::optional<xcb_window_t> managedWindowOf(qint64 pid)
     {
@@ -347,11 +355,17 @@ TEST_F(LupexProgram, TailsTheFileFromTheCommandLineAndClosesCleanly)
     EXPECT_TRUE(QFileInfo::exists(settingsFile("lupex.ini"))) << "histories saved at the end";
 }
 
-// The end of a session or of a terminal: the program closes and saves as when its window is closed.
+// The end of a session or of a terminal: the program closes and saves as when its window is closed, also
+// with a modal dialog open (the dialog closes as its close button does, first).
 TEST_F(LupexProgram, TerminationSignalsSaveANewHistoryItem)
 {
-    for (const int signo : {SIGTERM, SIGHUP, SIGINT}) {
-        SCOPED_TRACE(strsignal(signo));
+    struct Case {
+        int signo;
+        bool panelOpen;
+    };
+    for (const Case c :
+         {Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGINT, false}, Case{SIGTERM, true}}) {
+        SCOPED_TRACE(std::string(strsignal(c.signo)) + (c.panelOpen ? ", configuration panel open" : ""));
         QFile::remove(settingsFile("lupex.ini"));
         start({});
         const xcb_window_t window = shownWindow();
@@ -361,8 +375,13 @@ TEST_F(LupexProgram, TerminationSignalsSaveANewHistoryItem)
         x.click(window, 3 + 80 + 40, 3 + 33 + 10);
         x.type(window, "kill");
         x.click(window, 3 + 26 + 7, 3 + 35 + 8);
+        if (c.panelOpen) {
+            x.click(window, 604 + 11, 55 + 11);
+            ASSERT_TRUE(poll([&] { return x.viewableWindowCount(lupex.processId()) == 2; }, 20000))
+                << "no configuration panel";
+        }
         QThread::msleep(1000);
-        ASSERT_EQ(::kill(pid_t(lupex.processId()), signo), 0);
+        ASSERT_EQ(::kill(pid_t(lupex.processId()), c.signo), 0);
         ASSERT_TRUE(lupex.waitForFinished(30000)) << "still running after the signal";
         EXPECT_EQ(lupex.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(lupex.exitCode(), 0);
@@ -442,6 +461,7 @@ TEST_F(LupexProgram, MinimizedNeverWaitsForAnActivation)
     ASSERT_EQ(::kill(pid_t(lupex.processId()), SIGTERM), 0);
     ASSERT_TRUE(lupex.waitForFinished(30000));
     EXPECT_EQ(lupex.exitCode(), 0);
+    EXPECT_TRUE(QFileInfo::exists(settingsFile("lupex.ini"))) << "saved at the end from the minimised window";
 }
 
 } // namespace
