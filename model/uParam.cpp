@@ -260,6 +260,28 @@ bool TTailParam::LoadFromRegistry()
     return true;
 }
 
+void TTailParam::takeStoredUnchanged(const TRegistry* registry)
+{
+    if (!stored_)
+        return;
+    for (const Field& field : kFields)
+        if (sameField(Rec, *stored_, field)) {
+            loadField(*this, field, registry);
+            std::visit([&](const auto& f) { *stored_.*f.member = Rec.*f.member; }, field.spec);
+        }
+    if (Rec.SmtpPassword == stored_->SmtpPassword) {
+        takeStoredPassword(registry);
+        stored_->SmtpPassword = Rec.SmtpPassword;
+    }
+}
+
+void TTailParam::TakeStoredValues()
+{
+    TRegistry registry;
+    if (registry.OpenKeyReadOnly(QString::fromLatin1(kTailParamKey)))
+        takeStoredUnchanged(&registry);
+}
+
 void TTailParam::takeStoredPassword(const TRegistry* registry)
 {
     const LoadedPassword password = loadPassword(registry);
@@ -276,13 +298,7 @@ bool TTailParam::SaveToRegistry()
         if (!registry.OpenKey(QString::fromLatin1(kTailParamKey), true))
             throw StoreError("Cannot open or create the key " + std::string(kTailParamKey) + " in " +
                              registry.StorePath().toStdString());
-        if (stored_) {
-            for (const Field& field : kFields)
-                if (sameField(Rec, *stored_, field))
-                    loadField(*this, field, &registry);
-            if (Rec.SmtpPassword == stored_->SmtpPassword)
-                takeStoredPassword(&registry);
-        }
+        takeStoredUnchanged(&registry);
         for (const std::string_view name : kSaveOrder)
             saveField(*this, fieldNamed(name), registry);
         const bool keepStored = keepStoredPassword_ && Rec.SmtpPassword.isEmpty();

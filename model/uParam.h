@@ -56,6 +56,10 @@ public:
     // write fails.
     bool SaveToRegistry();
 
+    // The fields this object has not changed since it last loaded or saved them take the stored values,
+    // which another instance may have saved meanwhile. A missing key changes nothing.
+    void TakeStoredValues();
+
     void SetAlwaysOnTop(bool value);
     // The main window's tray icon follows.
     void SetMinimizeToTray(bool value);
@@ -67,6 +71,7 @@ public:
     void SetAlphaBlendValue(std::int32_t value);
 
 private:
+    void takeStoredUnchanged(const TRegistry* registry);
     void takeStoredPassword(const TRegistry* registry);
 
     // The fields as this object last loaded or saved them; none before either.

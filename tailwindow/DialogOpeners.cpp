@@ -75,6 +75,7 @@ void TFormTail::SpeedButtonControlPanelClick()
 {
     guardedHandler(*this, [this] {
         openStopped(*this, [this] {
+            TailParam->TakeStoredValues(); // the panel shows what another instance saved meanwhile
             TFormParam panel(this);
             panel.TailParam = TailParam;
             if (RunModal(panel) == mrOK)

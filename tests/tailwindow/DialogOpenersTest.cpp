@@ -390,6 +390,27 @@ TEST_F(Openers, PanelSavesOnOkOnlyAndReturnsToTheStatus)
 
 // ----- browse
 
+// Another instance saved its SMTP server after this window loaded the parameters: the panel shows it, and
+// this window's OK keeps it beside its own change.
+TEST_F(Openers, PanelStartsFromWhatAnotherInstanceSaved)
+{
+    auto w = window(tsStop);
+    TTailParam other;
+    other.LoadFromRegistry();
+    other.Rec.SmtpServer = "smtp.other.example";
+    ASSERT_TRUE(other.SaveToRegistry());
+    answer<TFormParam>(*w, [&](TFormParam& panel) {
+        EXPECT_EQ(panel.TailParam->Rec.SmtpServer, "smtp.other.example") << "what the panel shows";
+        panel.TailParam->Rec.AlertEmail = "ops@example.org";
+        return mrOK;
+    });
+    w->SpeedButtonControlPanelClick();
+    TTailParam stored;
+    stored.LoadFromRegistry();
+    EXPECT_EQ(stored.Rec.SmtpServer, "smtp.other.example");
+    EXPECT_EQ(stored.Rec.AlertEmail, "ops@example.org");
+}
+
 TEST_F(Openers, BrowseStopsAndTakesTheChosenFileOnly)
 {
     for (bool picked : {false, true}) {
