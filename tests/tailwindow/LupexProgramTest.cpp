@@ -371,16 +371,27 @@ TEST_F(LupexProgram, TerminationSignalsSaveANewHistoryItem)
         const xcb_window_t window = shownWindow();
         ASSERT_NE(window, xcb_window_t(XCB_NONE));
         // A filter typed into its field, then switched on: a new item of the filter history.
+        // Each step waits until the window shows it: the text in the field, the tick in the box.
+        const auto darkIn = [&](int left, int top, int width, int height) {
+            return x.countPixels(window, left, top, width, height).dark;
+        };
+        // Painted: the empty field is light (an unpainted window reads as black).
+        ASSERT_TRUE(poll([&] { return darkIn(3 + 80 + 3, 3 + 33 + 3, 100, 15) < 100; }, 20000));
+        const int fieldBefore = darkIn(3 + 80 + 3, 3 + 33 + 3, 100, 15);
+        const int boxBefore = darkIn(3 + 26 + 2, 3 + 35 + 3, 11, 11);
         x.focus(window);
         x.click(window, 3 + 80 + 40, 3 + 33 + 10);
         x.type(window, "kill");
+        ASSERT_TRUE(poll([&] { return darkIn(3 + 80 + 3, 3 + 33 + 3, 100, 15) > fieldBefore + 10; }, 20000))
+            << "the typed filter is not shown";
         x.click(window, 3 + 26 + 7, 3 + 35 + 8);
+        ASSERT_TRUE(poll([&] { return darkIn(3 + 26 + 2, 3 + 35 + 3, 11, 11) != boxBefore; }, 20000))
+            << "the filter box is not ticked";
         if (c.panelOpen) {
             x.click(window, 604 + 11, 55 + 11);
             ASSERT_TRUE(poll([&] { return x.viewableWindowCount(lupex.processId()) == 2; }, 20000))
                 << "no configuration panel";
         }
-        QThread::msleep(1000);
         ASSERT_EQ(::kill(pid_t(lupex.processId()), c.signo), 0);
         ASSERT_TRUE(lupex.waitForFinished(30000)) << "still running after the signal";
         EXPECT_EQ(lupex.exitStatus(), QProcess::NormalExit);
