@@ -285,13 +285,16 @@ protected:
 
     void TearDown() override
     {
-        if (lupex.state() != QProcess::NotRunning) {
-            lupex.kill();
-            lupex.waitForFinished(10000);
-        }
+        for (QProcess* p : {&lupex, &second})
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(10000);
+            }
     }
 
-    void start(const QStringList& arguments)
+    void start(const QStringList& arguments) { start(lupex, arguments); }
+
+    void start(QProcess& lupex, const QStringList& arguments)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "xcb");
@@ -309,7 +312,9 @@ protected:
         ASSERT_TRUE(lupex.waitForStarted(10000));
     }
 
-    xcb_window_t shownWindow()
+    xcb_window_t shownWindow() { return shownWindow(lupex); }
+
+    xcb_window_t shownWindow(QProcess& lupex)
     {
         std::optional<xcb_window_t> window;
         EXPECT_TRUE(poll([&] { return (window = x.windowOf(lupex.processId())).has_value(); }, 30000))
@@ -321,8 +326,38 @@ protected:
 
     XServer x;
     QTemporaryDir home;
+    // Types the filter into its field and ticks the filter box, as a user does: a new item of the filter
+    // history. Each step waits until the window shows it.
+    void addFilterItem(xcb_window_t window, const char* filter)
+    {
+        const auto darkIn = [&](int left, int top, int width, int height) {
+            return x.countPixels(window, left, top, width, height).dark;
+        };
+        // Painted: the empty field is light (an unpainted window reads as black).
+        ASSERT_TRUE(poll([&] { return darkIn(3 + 80 + 3, 3 + 33 + 3, 100, 15) < 100; }, 20000));
+        const int fieldBefore = darkIn(3 + 80 + 3, 3 + 33 + 3, 100, 15);
+        const int boxBefore = darkIn(3 + 26 + 2, 3 + 35 + 3, 11, 11);
+        x.focus(window);
+        x.click(window, 3 + 80 + 40, 3 + 33 + 10);
+        x.type(window, filter);
+        ASSERT_TRUE(poll([&] { return darkIn(3 + 80 + 3, 3 + 33 + 3, 100, 15) > fieldBefore + 10; }, 20000))
+            << "the typed filter is not shown";
+        x.click(window, 3 + 26 + 7, 3 + 35 + 8);
+        ASSERT_TRUE(poll([&] { return darkIn(3 + 26 + 2, 3 + 35 + 3, 11, 11) != boxBefore; }, 20000))
+            << "the filter box is not ticked";
+    }
+
+    void endBySignal(QProcess& lupex, int signo)
+    {
+        ASSERT_EQ(::kill(pid_t(lupex.processId()), signo), 0);
+        ASSERT_TRUE(lupex.waitForFinished(30000)) << "still running after the signal";
+        EXPECT_EQ(lupex.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(lupex.exitCode(), 0);
+    }
+
     QString display; // the test's X server when empty
     QProcess lupex;
+    QProcess second; // another instance on the same settings
 };
 
 TEST_F(LupexProgram, TailsTheFileFromTheCommandLineAndClosesCleanly)
@@ -370,35 +405,33 @@ TEST_F(LupexProgram, TerminationSignalsSaveANewHistoryItem)
         start({});
         const xcb_window_t window = shownWindow();
         ASSERT_NE(window, xcb_window_t(XCB_NONE));
-        // A filter typed into its field, then switched on: a new item of the filter history.
-        // Each step waits until the window shows it: the text in the field, the tick in the box.
-        const auto darkIn = [&](int left, int top, int width, int height) {
-            return x.countPixels(window, left, top, width, height).dark;
-        };
-        // Painted: the empty field is light (an unpainted window reads as black).
-        ASSERT_TRUE(poll([&] { return darkIn(3 + 80 + 3, 3 + 33 + 3, 100, 15) < 100; }, 20000));
-        const int fieldBefore = darkIn(3 + 80 + 3, 3 + 33 + 3, 100, 15);
-        const int boxBefore = darkIn(3 + 26 + 2, 3 + 35 + 3, 11, 11);
-        x.focus(window);
-        x.click(window, 3 + 80 + 40, 3 + 33 + 10);
-        x.type(window, "kill");
-        ASSERT_TRUE(poll([&] { return darkIn(3 + 80 + 3, 3 + 33 + 3, 100, 15) > fieldBefore + 10; }, 20000))
-            << "the typed filter is not shown";
-        x.click(window, 3 + 26 + 7, 3 + 35 + 8);
-        ASSERT_TRUE(poll([&] { return darkIn(3 + 26 + 2, 3 + 35 + 3, 11, 11) != boxBefore; }, 20000))
-            << "the filter box is not ticked";
+        addFilterItem(window, "kill");
         if (c.panelOpen) {
             x.click(window, 604 + 11, 55 + 11);
             ASSERT_TRUE(poll([&] { return x.viewableWindowCount(lupex.processId()) == 2; }, 20000))
                 << "no configuration panel";
         }
-        ASSERT_EQ(::kill(pid_t(lupex.processId()), c.signo), 0);
-        ASSERT_TRUE(lupex.waitForFinished(30000)) << "still running after the signal";
-        EXPECT_EQ(lupex.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(lupex.exitCode(), 0);
+        endBySignal(lupex, c.signo);
         const QByteArray ini = lupextest::readFile(settingsFile("lupex.ini"));
         EXPECT_TRUE(ini.contains("Filter0=kill\n")) << ini.toStdString();
     }
+}
+
+// Two instances on the same settings, each with a new filter, end in turn: the file keeps both items.
+TEST_F(LupexProgram, TwoInstancesEndingInTurnKeepBothHistoryItems)
+{
+    start(lupex, {});
+    const xcb_window_t first = shownWindow(lupex);
+    ASSERT_NE(first, xcb_window_t(XCB_NONE));
+    addFilterItem(first, "alpha");
+    start(second, {});
+    const xcb_window_t other = shownWindow(second);
+    ASSERT_NE(other, xcb_window_t(XCB_NONE));
+    addFilterItem(other, "beta");
+    endBySignal(lupex, SIGTERM);
+    endBySignal(second, SIGTERM);
+    const QByteArray ini = lupextest::readFile(settingsFile("lupex.ini"));
+    EXPECT_TRUE(ini.contains("Filter0=alpha\nFilter1=beta\n")) << ini.toStdString();
 }
 
 // An X server of the test's own with a window manager that gives new windows no focus, as for windows
