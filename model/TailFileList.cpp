@@ -90,8 +90,10 @@ bool TTailFileList::Load()
     Clear();
     try {
         const QString iniName = GetIniFileName();
-        if (QFileInfo::exists(iniName)) {
+        stored_ = fileStampOf(iniName);
+        if (stored_.exists) {
             const TIniFile ini(iniName);
+            stored_ = ini.Stamp();
             if (ini.SectionExists(kFilesSection))
                 loadItems([&](const QString& suffix) { return LoadItemFromIni(ini, kFilesSection, suffix); });
         } else {
@@ -134,6 +136,12 @@ void TTailFileList::Save()
         if (RItems(i)->SaveToIni(ini, kFilesSection, LongToStr(index)))
             ++index;
     ini.UpdateFile();
+    stored_ = ini.Stamp();
+}
+
+bool TTailFileList::ChangedInStore() const
+{
+    return fileStampOf(GetIniFileName()) != stored_;
 }
 
 TTailFile* TTailFileList::AddFile(const QString& path, const QString& alias)
@@ -195,6 +203,15 @@ bool TTailFileManager::LoadFromRegistry()
         showError(QStringLiteral("TTailFileManager.LoadFromRegistry:") + errorText(std::current_exception()));
         return false;
     }
+}
+
+bool TTailFileManager::ReloadIfChangedInStore()
+{
+    if (!List.ChangedInStore())
+        return false;
+    LoadFromRegistry();
+    SetFileName(fileName_);
+    return true;
 }
 
 bool TTailFileManager::SaveToRegistry()

@@ -2,6 +2,7 @@
 // The list of watched-file entries with its defaults entry, stored in the ini file, and the manager that
 // keeps the path being tailed and the entry that belongs to it.
 #include "model/TailFile.h"
+#include "platform/AtomicFile.h"
 #include "support/X95Lists.h"
 
 #include <QString>
@@ -50,7 +51,11 @@ public:
     // Appends an enabled top-level entry with the path and alias; nullptr when the list is full.
     TTailFile* AddFile(const QString& path, const QString& alias);
 
+    // True when the ini file is not the one this list last loaded or saved: another instance saved it.
+    bool ChangedInStore() const;
+
 private:
+    FileStamp stored_; // the ini file as last loaded or saved
     template <class ReadDef, class ReadEntry>
     bool loadItem(const QString& suffix, ReadDef readDef, ReadEntry readEntry);
     template <class LoadOne> void loadItems(LoadOne loadOne);
@@ -89,6 +94,9 @@ public:
     // Saves the list, then selects the current entry again. A failed save is shown to the user and gives
     // false; the current entry is selected again all the same.
     bool SaveToRegistry();
+    // Reloads the list and selects the current entry again when the ini file changed since the list
+    // last loaded or saved it, so an edit starts from what is stored. True when it reloaded.
+    bool ReloadIfChangedInStore();
 
 private:
     QString fileName_;

@@ -187,6 +187,11 @@ void saveField(const TTailParam& param, const Field& field, TRegistry& registry)
                field.spec);
 }
 
+bool sameField(const TailParamRec& a, const TailParamRec& b, const Field& field)
+{
+    return std::visit([&](const auto& f) { return a.*f.member == b.*f.member; }, field.spec);
+}
+
 struct LoadedPassword {
     QString text;
     bool unreadableBlob = false;
@@ -249,11 +254,39 @@ bool TTailParam::LoadFromRegistry()
         registry.OpenKeyReadOnly(QString::fromLatin1(kTailParamKey)) ? &registry : nullptr;
     for (const Field& field : kFields)
         loadField(*this, field, source);
-    const LoadedPassword password = loadPassword(source);
+    takeStoredPassword(source);
+    registry.CloseKey();
+    stored_ = Rec;
+    return true;
+}
+
+void TTailParam::takeStoredUnchanged(const TRegistry* registry)
+{
+    if (!stored_)
+        return;
+    for (const Field& field : kFields)
+        if (sameField(Rec, *stored_, field)) {
+            loadField(*this, field, registry);
+            std::visit([&](const auto& f) { *stored_.*f.member = Rec.*f.member; }, field.spec);
+        }
+    if (Rec.SmtpPassword == stored_->SmtpPassword) {
+        takeStoredPassword(registry);
+        stored_->SmtpPassword = Rec.SmtpPassword;
+    }
+}
+
+void TTailParam::TakeStoredValues()
+{
+    TRegistry registry;
+    if (registry.OpenKeyReadOnly(QString::fromLatin1(kTailParamKey)))
+        takeStoredUnchanged(&registry);
+}
+
+void TTailParam::takeStoredPassword(const TRegistry* registry)
+{
+    const LoadedPassword password = loadPassword(registry);
     Rec.SmtpPassword = password.text;
     keepStoredPassword_ = password.unreadableBlob;
-    registry.CloseKey();
-    return true;
 }
 
 bool TTailParam::SaveToRegistry()
@@ -261,9 +294,11 @@ bool TTailParam::SaveToRegistry()
     QString error;
     try {
         TRegistry registry;
+        const FileLock lock(registry.StorePath()); // no other save between the reading and the writing
         if (!registry.OpenKey(QString::fromLatin1(kTailParamKey), true))
             throw StoreError("Cannot open or create the key " + std::string(kTailParamKey) + " in " +
                              registry.StorePath().toStdString());
+        takeStoredUnchanged(&registry);
         for (const std::string_view name : kSaveOrder)
             saveField(*this, fieldNamed(name), registry);
         const bool keepStored = keepStoredPassword_ && Rec.SmtpPassword.isEmpty();
@@ -271,6 +306,7 @@ bool TTailParam::SaveToRegistry()
             savePassword(Rec.SmtpPassword, registry);
         registry.CloseKey();
         keepStoredPassword_ = keepStored;
+        stored_ = Rec;
         return true;
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());

@@ -6,6 +6,9 @@
 #include <QThread>
 
 #include <cstdint>
+#include <optional>
+
+class TRegistry;
 
 struct TailParamRec {
     std::int32_t ThreadPrio = 0;
@@ -46,9 +49,16 @@ public:
     // Fills every field from the registry; a missing key, value or unreadable value gives the default.
     // Always true.
     bool LoadFromRegistry();
-    // Writes every field. False, after showing "Unable to save Lupex global parameters in registry. Err="
-    // and the error through the main window, when the key cannot be opened or created or a write fails.
+    // Writes every field, under the store's lock: a field this object has not changed since it last
+    // loaded or saved it takes the value stored now (another instance may have saved it), in memory too;
+    // the fields it changed go as they are. False, after showing "Unable to save Lupex global parameters in
+    // registry. Err=" and the error through the main window, when the key cannot be opened or created or a
+    // write fails.
     bool SaveToRegistry();
+
+    // The fields this object has not changed since it last loaded or saved them take the stored values,
+    // which another instance may have saved meanwhile. A missing key changes nothing.
+    void TakeStoredValues();
 
     void SetAlwaysOnTop(bool value);
     // The main window's tray icon follows.
@@ -61,6 +71,11 @@ public:
     void SetAlphaBlendValue(std::int32_t value);
 
 private:
+    void takeStoredUnchanged(const TRegistry* registry);
+    void takeStoredPassword(const TRegistry* registry);
+
+    // The fields as this object last loaded or saved them; none before either.
+    std::optional<TailParamRec> stored_;
     // The stored password could not be unprotected: it stays stored until a new password is set.
     bool keepStoredPassword_ = false;
 };

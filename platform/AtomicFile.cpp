@@ -2,9 +2,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -59,39 +61,36 @@ void syncFolder(const QByteArray& folder)
         ::fsync(dir.get());
 }
 
-} // namespace
+// Locks this thread holds, by lock file, with how many FileLock objects hold each.
+thread_local QHash<QString, int> heldLocks;
 
-FileLock::FileLock(const QString& path)
+bool isTemporaryName(const char* name, const QByteArray& prefix)
 {
-    const QString lockPath = path + QStringLiteral(".lock");
-    const QByteArray name = QFile::encodeName(lockPath);
-    Fd fd(::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (fd.get() < 0)
-        fail(QStringLiteral("Cannot open the lock file"), lockPath, errno);
-    int rc;
-    do
-        rc = ::flock(fd.get(), LOCK_EX);
-    while (rc < 0 && errno == EINTR);
-    if (rc < 0)
-        fail(QStringLiteral("Cannot lock"), lockPath, errno);
-    fd_ = fd.release();
+    constexpr size_t kRandomPart = 6; // mkostemp's XXXXXX
+    if (std::strncmp(name, prefix.constData(), size_t(prefix.size())) != 0 ||
+        std::strlen(name) != size_t(prefix.size()) + kRandomPart)
+        return false;
+    for (const char* c = name + prefix.size(); *c; ++c)
+        if (!((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9')))
+            return false;
+    return true;
 }
 
-FileLock::~FileLock()
+// Called under the lock of the store: every temporary file of it left there belongs to a save that died.
+void removeDeadTemporaries(const QByteArray& folder, const QByteArray& prefix)
 {
-    ::flock(fd_, LOCK_UN);
-    ::close(fd_);
-}
-
-QByteArray readWholeFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly))
-        throw StoreError((QStringLiteral("Cannot read ") + path + QStringLiteral(": ") + file.errorString())
-                             .toStdString());
-    return file.readAll();
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        struct stat st {};
+        if (isTemporaryName(entry->d_name, prefix) &&
+            ::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid())
+            ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes)
@@ -120,10 +119,69 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes)
     syncFolder(folder);
 }
 
-QByteArray rewriteLocked(const QString& path, const std::function<QByteArray(const QByteArray&)>& change)
+} // namespace
+
+FileLock::FileLock(const QString& path)
+    : lockPath_(QFileInfo(path + QStringLiteral(".lock")).absoluteFilePath())
+{
+    if (int& held = heldLocks[lockPath_]; held > 0) {
+        ++held;
+        return;
+    }
+    const QString& lockPath = lockPath_;
+    const QByteArray name = QFile::encodeName(lockPath);
+    Fd fd(::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (fd.get() < 0)
+        fail(QStringLiteral("Cannot open the lock file"), lockPath, errno);
+    int rc;
+    do
+        rc = ::flock(fd.get(), LOCK_EX);
+    while (rc < 0 && errno == EINTR);
+    if (rc < 0)
+        fail(QStringLiteral("Cannot lock"), lockPath, errno);
+    fd_ = fd.release();
+    heldLocks[lockPath_] = 1;
+}
+
+FileLock::~FileLock()
+{
+    if (--heldLocks[lockPath_] > 0)
+        return;
+    heldLocks.remove(lockPath_);
+    ::flock(fd_, LOCK_UN);
+    ::close(fd_);
+}
+
+FileStamp fileStampOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {true,
+            quint64(st.st_dev),
+            quint64(st.st_ino),
+            qint64(st.st_size),
+            qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
+QByteArray readWholeFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly))
+        throw StoreError((QStringLiteral("Cannot read ") + path + QStringLiteral(": ") + file.errorString())
+                             .toStdString());
+    return file.readAll();
+}
+
+FileStamp rewriteLocked(const QString& path, const std::function<QByteArray(const QByteArray&)>& change)
 {
     FileLock lock(path);
-    const QByteArray bytes = change(readWholeFile(path));
-    writeFileAtomically(path, bytes);
-    return bytes;
+    const QFileInfo info(path);
+    removeDeadTemporaries(QFile::encodeName(info.absolutePath()),
+                          "." + QFile::encodeName(info.fileName()) + ".");
+    writeFileAtomically(path, change(readWholeFile(path)));
+    return fileStampOf(path);
 }

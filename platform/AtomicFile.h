@@ -14,7 +14,9 @@ public:
 };
 
 // Holds an exclusive advisory lock (flock) on "<path>.lock" while it lives. The lock file, mode 0600, is
-// never removed, so every instance always locks the same file. Throws StoreError when it cannot be opened.
+// never removed, so every instance always locks the same file. A thread that already holds the lock of
+// path takes it again at once (the lock is released when the outermost one ends), so a save can hold the
+// lock across its reading, merging and writing. Throws StoreError when it cannot be opened.
 class FileLock {
 public:
     explicit FileLock(const QString& path);
@@ -23,16 +25,26 @@ public:
     FileLock& operator=(const FileLock&) = delete;
 
 private:
-    int fd_ = -1;
+    QString lockPath_;
+    int fd_ = -1; // -1 for a lock this thread already held
 };
+
+// What tells one version of a file from another: its identity, size and times. Every save renames a new
+// file over the old one, so a save by anyone changes it.
+struct FileStamp {
+    bool exists = false;
+    quint64 device = 0, inode = 0;
+    qint64 size = 0, modifiedNs = 0, changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp fileStampOf(const QString& path);
 
 // The file's bytes; empty when it does not exist. Throws StoreError when it exists but cannot be read.
 QByteArray readWholeFile(const QString& path);
 
-// Writes a temporary file in the same folder (mode 0600), syncs it, renames it over path and syncs the
-// folder. Throws StoreError on failure; the old file is then left as it was.
-void writeFileAtomically(const QString& path, const QByteArray& bytes);
-
-// Under the lock of path: reads the current bytes, lets change turn them into the new bytes and writes
-// those atomically. Returns the bytes written.
-QByteArray rewriteLocked(const QString& path, const std::function<QByteArray(const QByteArray&)>& change);
+// Under the lock of path: removes the temporary files that killed saves of path left, reads the current
+// bytes, lets change turn them into the new bytes, writes those to a temporary file in the same folder
+// (".<name>.XXXXXX", mode 0600), syncs it, renames it over path and syncs the folder. Temporary files of
+// path are made only here, under the lock, so under the lock none belongs to a live save. Throws
+// StoreError on failure; the old file is then left as it was. Returns the stamp of the file written.
+FileStamp rewriteLocked(const QString& path, const std::function<QByteArray(const QByteArray&)>& change);

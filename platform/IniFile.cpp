@@ -222,6 +222,7 @@ QString cleanName(const QString& name)
 
 struct TIniFile::Impl {
     QString fileName;
+    FileStamp stamp;
     IniDocument doc;
     std::vector<Op> pending;
 
@@ -232,9 +233,11 @@ struct TIniFile::Impl {
     }
 };
 
+// The stamp is taken before the bytes are read: a save in between then shows as a change, never the reverse.
 TIniFile::TIniFile(const QString& fileName)
-    : d(std::make_unique<Impl>(Impl{fileName, IniDocument(readWholeFile(fileName)), {}}))
+    : d(std::make_unique<Impl>(Impl{fileName, fileStampOf(fileName), IniDocument(QByteArray()), {}}))
 {
+    d->doc = IniDocument(readWholeFile(fileName));
 }
 
 TIniFile::~TIniFile() = default;
@@ -242,6 +245,11 @@ TIniFile::~TIniFile() = default;
 QString TIniFile::FileName() const
 {
     return d->fileName;
+}
+
+FileStamp TIniFile::Stamp() const
+{
+    return d->stamp;
 }
 
 bool TIniFile::SectionExists(const QString& section) const
@@ -277,7 +285,7 @@ void TIniFile::UpdateFile()
     if (d->pending.empty())
         return;
     std::optional<IniDocument> merged;
-    rewriteLocked(d->fileName, [&](const QByteArray& current) {
+    d->stamp = rewriteLocked(d->fileName, [&](const QByteArray& current) {
         merged.emplace(current);
         for (const Op& op : d->pending)
             merged->apply(op);

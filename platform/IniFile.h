@@ -2,6 +2,8 @@
 // A private-profile (ini) file: "[section]" lines open sections, "name=text" lines hold values.
 // Section and value names match without regard to letter case; the first occurrence of a section, and of
 // a name inside it, wins. Lines are kept as read, so a save changes only the sections this object touched.
+#include "platform/AtomicFile.h"
+
 #include <QString>
 
 #include <memory>
@@ -15,6 +17,8 @@ public:
     TIniFile& operator=(const TIniFile&) = delete;
 
     QString FileName() const;
+    // The file as this object last read or wrote it; another stamp now means someone saved since.
+    FileStamp Stamp() const;
 
     // True when the section holds at least one value.
     bool SectionExists(const QString& section) const;

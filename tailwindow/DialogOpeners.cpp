@@ -47,6 +47,7 @@ void TFormTail::SpeedButtonBrowseClick()
 void TFormTail::RzRapidFireButton1Click()
 {
     guardedHandler(*this, [this] {
+        FManager->ReloadIfChangedInStore();
         TFormTailTree tree(this);
         // Drops down over the file-name field and the tree button.
         tree.SetPlacement(EditComboBox->mapToGlobal(QPoint(0, 0)) - QPoint(2, 2),
@@ -74,6 +75,7 @@ void TFormTail::SpeedButtonControlPanelClick()
 {
     guardedHandler(*this, [this] {
         openStopped(*this, [this] {
+            TailParam->TakeStoredValues(); // the panel shows what another instance saved meanwhile
             TFormParam panel(this);
             panel.TailParam = TailParam;
             if (RunModal(panel) == mrOK)
@@ -83,6 +85,15 @@ void TFormTail::SpeedButtonControlPanelClick()
 }
 
 void TFormTail::SpeedButtonManagerClick()
+{
+    guardedHandler(*this, [this] {
+        FManager->ReloadIfChangedInStore();
+        showFileManager();
+    });
+}
+
+// The file manager on the list as it stands: its OK saves the list, its Cancel reloads it.
+void TFormTail::showFileManager()
 {
     guardedHandler(*this, [this] {
         openStopped(*this, [this] {
@@ -108,9 +119,10 @@ void TFormTail::SpeedButtonAddManagerClick()
         const QString path = TrimText(EditComboBox->text());
         if (path.isEmpty())
             return;
+        FManager->ReloadIfChangedInStore();
         FManager->SetFileName(path);
         if (!FManager->GetCurrent())
             FManager->List.AddFile(path, QString()); // nothing on a full list
-        SpeedButtonManagerClick();
+        showFileManager();
     });
 }

@@ -1,5 +1,7 @@
 #include "tailwindow/History.h"
 
+#include <algorithm>
+
 QString HistoryItem(const QString& text)
 {
     qsizetype end = 0;
@@ -7,4 +9,22 @@ QString HistoryItem(const QString& text)
         ++end;
     const QString item = text.left(end);
     return item.trimmed().isEmpty() ? QString() : item;
+}
+
+qsizetype SortedPlace(const QStringList& items, const QString& item)
+{
+    return std::upper_bound(items.begin(), items.end(), item,
+                            [](const QString& a, const QString& b) {
+                                return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+                            }) -
+           items.begin();
+}
+
+QStringList MergedHistory(const QStringList& own, const QStringList& stored)
+{
+    QStringList merged = own;
+    for (const QString& item : stored)
+        if (!merged.contains(item, Qt::CaseSensitive))
+            merged.insert(SortedPlace(merged, item), item);
+    return merged;
 }

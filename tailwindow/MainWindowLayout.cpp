@@ -423,12 +423,17 @@ QMediaPlayer* TFormTail::mediaPlayer()
 
 void TFormTail::showEvent(QShowEvent* event)
 {
-    if (!shownOnce_) {
+    const bool first = !shownOnce_;
+    if (first) {
         shownOnce_ = true;
         if (QScreen* s = screen())
             move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     }
     QWidget::showEvent(event);
+    // "/minimized" right after the first show: a window manager may never activate a window that another
+    // program started.
+    if (first && FStartMinimized)
+        QTimer::singleShot(0, this, [this] { FormActivate(); });
 }
 
 void TFormTail::changeEvent(QEvent* event)

@@ -3,6 +3,7 @@
 
 #include "model/uList.h"
 #include "model/uParam.h"
+#include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
 #include "platform/SiteSettings.h"
@@ -28,6 +29,7 @@
 
 #include <exception>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -89,12 +91,11 @@ QString updateMessage(const QString& ownVersion, const QString& shareVersion, co
            kProgramName;
 }
 
-// Fills the combo box's items from "<prefix>0" on, up to the first empty value.
-void loadHistory(TSortedComboBox* combo, const QString& prefix,
-                 const std::function<QString(const QString&)>& read)
+// The items stored from "<prefix>0" on, up to the first empty value or the limit.
+QStringList readHistory(const QString& prefix, const std::function<QString(const QString&)>& read, int limit)
 {
-    combo->clear();
-    for (int index = 0; index < kHistoryLoadLimit; ++index) {
+    QStringList items;
+    for (int index = 0; index < limit; ++index) {
         QString text;
         try {
             text = read(prefix + LongToStr(index));
@@ -103,10 +104,26 @@ void loadHistory(TSortedComboBox* combo, const QString& prefix,
         }
         if (text.isEmpty())
             break;
-        const QString item = HistoryItem(text);
-        if (!item.isEmpty())
-            combo->AddSorted(item);
+        if (const QString item = HistoryItem(text); !item.isEmpty())
+            items << item;
     }
+    return items;
+}
+
+void loadHistory(TSortedComboBox* combo, const QString& prefix,
+                 const std::function<QString(const QString&)>& read)
+{
+    combo->clear();
+    for (const QString& item : readHistory(prefix, read, kHistoryLoadLimit))
+        combo->AddSorted(item);
+}
+
+// The whole stored history, past the load limit too: a save keeps every item stored.
+QStringList storedHistory(const TIniFile& ini, const QString& section, const QString& prefix)
+{
+    return readHistory(
+        prefix, [&](const QString& name) { return ini.ReadString(section, name, QString()); },
+        std::numeric_limits<int>::max());
 }
 
 void loadHistoryFromIni(const TIniFile& ini, const QString& section, TSortedComboBox* combo,
@@ -140,6 +157,12 @@ void saveHistory(TIniFile& ini, const QString& section, const QString& prefix, c
         if (!stored.isEmpty())
             ini.WriteString(section, prefix + LongToStr(index++), stored);
     }
+}
+
+// The union of the items and the stored ones, so the items other instances saved stay.
+void saveMergedHistory(TIniFile& ini, const QString& section, const QString& prefix, const QStringList& items)
+{
+    saveHistory(ini, section, prefix, MergedHistory(items, storedHistory(ini, section, prefix)));
 }
 
 void processMessages()
@@ -268,9 +291,10 @@ void TFormTail::SaveSettings()
     try {
         GetSettingsDir();
         iniName = GetIniFileName();
+        const FileLock lock(iniName); // no other save between the reading and the writing
         TIniFile ini(iniName);
-        saveHistory(ini, kFilterSection, QStringLiteral("Filter"), RzComboBoxFilter->Items());
-        saveHistory(ini, kAlarmSection, QStringLiteral("Alarm"), RzComboBoxAlarm->Items());
+        saveMergedHistory(ini, kFilterSection, QStringLiteral("Filter"), RzComboBoxFilter->Items());
+        saveMergedHistory(ini, kAlarmSection, QStringLiteral("Alarm"), RzComboBoxAlarm->Items());
         ini.UpdateFile();
     } catch (const std::exception& e) {
         showErrorMessage(QStringLiteral("Unable to save Lupex parameters in ") + iniName +
@@ -278,6 +302,7 @@ void TFormTail::SaveSettings()
     }
 }
 
+// Also called right after the first show, whichever comes first.
 void TFormTail::FormActivate()
 {
     if (!FStartMinimized)

@@ -92,6 +92,7 @@ void TFormTail::SetTailStatus(TTailStatus value)
         else
             startTailing();
     }
+    keepFieldText_ = false;
 }
 
 // --- Stop ---
@@ -163,7 +164,8 @@ void TFormTail::showStoppedLayout()
 {
     RzBitBtnStart->show();
     RzBitBtnStop->hide();
-    EditComboBox->setText(FManager ? FManager->FileName() : QString());
+    if (!std::exchange(keepFieldText_, false))
+        EditComboBox->setText(FManager ? FManager->FileName() : QString());
     EditComboBox->show();
     RzStatusPanesSTATE->setText(QStringLiteral("STOPPED"));
     Start1->setText(menuCaption(FManager ? FManager->GetCaption() : QString()));
@@ -328,6 +330,9 @@ void TFormTail::WMDropFiles(const QStringList& paths)
 {
     if (paths.isEmpty())
         return;
+    // A switch in progress (a start's first read handles events) runs the stop later: its layout must not
+    // put the tailed path back over the dropped one.
+    keepFieldText_ = switchDepth_ > 0;
     SetTailStatus(tsStop);
     EditComboBox->setText(paths.front()); // whole, whatever its length
 }

@@ -1,5 +1,7 @@
 #include "tailwindow/WindowControls.h"
 
+#include "tailwindow/History.h"
+
 #include <QTextLayout>
 
 #include <QLineEdit>
@@ -127,15 +129,11 @@ TSortedComboBox::TSortedComboBox(QWidget* parent) : QComboBox(parent)
 
 void TSortedComboBox::AddSorted(const QString& item)
 {
-    const QStringList items = Items();
-    const auto at =
-        std::upper_bound(items.begin(), items.end(), item, [](const QString& a, const QString& b) {
-            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-        });
+    const qsizetype at = SortedPlace(Items(), item);
     // Qt selects the first item put into an empty list, which would replace the field's text.
     const QString text = currentText();
     const QSignalBlocker quiet(this);
-    insertItem(int(at - items.begin()), item);
+    insertItem(int(at), item);
     if (currentText() != text) {
         setCurrentIndex(-1);
         setEditText(text);

@@ -346,6 +346,7 @@ private:
     void startSoundBackendCheck();
     void playPendingSound();
     void applyOpacity();
+    void showFileManager();
 
     TAnchors* anchors_;
     QAudioOutput* audioOutput_ = nullptr;
@@ -356,6 +357,7 @@ private:
     bool shownOnce_ = false;
     int switchDepth_ = 0;                // SetTailStatus runs (it waits and reads with events handled)
     TTailStatus pendingStatus_ = tsNone; // asked for meanwhile; the last request wins
+    bool keepFieldText_ = false;         // a file was dropped while a switch ran: the stop leaves the field
     // What FormCreate made, freed by FormDestroy even if FManager or FReverseDNS point elsewhere meanwhile.
     TTailFileManager* ownManager_ = nullptr;
     TReverseDNS* ownResolver_ = nullptr;

@@ -1,5 +1,7 @@
 #include "common/XServer.h"
 
+#include <QThread>
+
 #include <cstring>
 #include <xcb/xtest.h>
 
@@ -16,6 +18,11 @@ template <class T> using Reply = std::unique_ptr<T, FreeReply>;
 
 XServer::XServer(const char* display) : connection_(xcb_connect(display, nullptr))
 {
+    for (int retry = 0; retry < 50 && !ok(); ++retry) {
+        xcb_disconnect(connection_);
+        QThread::msleep(100);
+        connection_ = xcb_connect(display, nullptr);
+    }
     if (ok())
         root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
 }
@@ -57,7 +64,7 @@ std::vector<xcb_window_t> XServer::windowsOf(qint64 pid)
             continue;
         const Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
             connection_, xcb_get_window_attributes(connection_, children[i]), nullptr));
-        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && !attributes->override_redirect)
             windows.push_back(children[i]);
     }
     return windows;
@@ -69,6 +76,46 @@ std::optional<xcb_window_t> XServer::windowOf(qint64 pid)
     if (windows.empty())
         return std::nullopt;
     return windows.front();
+}
+
+std::optional<xcb_window_t> XServer::managedWindowOf(qint64 pid)
+{
+    const xcb_atom_t pidAtom = atom("_NET_WM_PID");
+    const Reply<xcb_query_tree_reply_t> frames(
+        xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
+    if (!frames)
+        return std::nullopt;
+    for (int i = 0; i < xcb_query_tree_children_length(frames.get()); ++i) {
+        const xcb_window_t frame = xcb_query_tree_children(frames.get())[i];
+        const Reply<xcb_query_tree_reply_t> inside(
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, frame), nullptr));
+        std::vector<xcb_window_t> candidates{frame};
+        if (inside)
+            candidates.insert(candidates.end(), xcb_query_tree_children(inside.get()),
+                              xcb_query_tree_children(inside.get()) +
+                                  xcb_query_tree_children_length(inside.get()));
+        for (const xcb_window_t w : candidates) {
+            const QByteArray value = property(w, pidAtom, XCB_ATOM_CARDINAL);
+            if (value.size() == 4 && *reinterpret_cast<const quint32*>(value.constData()) == quint32(pid) &&
+                wmState(w) != 0)
+                return w;
+        }
+    }
+    return std::nullopt;
+}
+
+int XServer::wmState(xcb_window_t window)
+{
+    const xcb_atom_t wmStateAtom = atom("WM_STATE");
+    const QByteArray value = property(window, wmStateAtom, wmStateAtom);
+    return value.size() >= 4 ? int(*reinterpret_cast<const quint32*>(value.constData())) : 0;
+}
+
+std::uint8_t XServer::mapState(xcb_window_t window)
+{
+    const Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+        connection_, xcb_get_window_attributes(connection_, window), nullptr));
+    return attributes ? attributes->map_state : std::uint8_t(XCB_MAP_STATE_UNMAPPED);
 }
 
 QString XServer::title(xcb_window_t window)
@@ -117,6 +164,12 @@ void XServer::askToClose(xcb_window_t window)
     xcb_flush(connection_);
 }
 
+void XServer::focus(xcb_window_t window)
+{
+    xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    sync();
+}
+
 void XServer::click(xcb_window_t window, QPoint at, std::uint8_t button)
 {
     const Reply<xcb_translate_coordinates_reply_t> onRoot(xcb_translate_coordinates_reply(
@@ -140,6 +193,12 @@ void XServer::typeKey(std::uint32_t keysym, const std::vector<std::uint32_t>& he
     for (auto modifier = held.rbegin(); modifier != held.rend(); ++modifier)
         fakeInput(XCB_KEY_RELEASE, keycodeOf(*modifier));
     sync();
+}
+
+void XServer::typeText(const char* letters)
+{
+    for (const char* c = letters; *c; ++c)
+        typeKey(std::uint32_t(static_cast<unsigned char>(*c)));
 }
 
 void XServer::sync()

@@ -17,7 +17,8 @@ namespace lupextest {
 
 class XServer {
 public:
-    // The display of DISPLAY, or the one named.
+    // The display of DISPLAY, or the one named. The server resets when its last client leaves, refusing
+    // connections for a moment: the connection is tried again for up to 5 s.
     explicit XServer(const char* display = nullptr);
     ~XServer();
     XServer(const XServer&) = delete;
@@ -30,6 +31,12 @@ public:
     // The mapped top-level windows of the process.
     std::vector<xcb_window_t> windowsOf(qint64 pid);
     std::optional<xcb_window_t> windowOf(qint64 pid);
+    // The client window of the process that a window manager has framed (it has a WM_STATE).
+    std::optional<xcb_window_t> managedWindowOf(qint64 pid);
+    // WM_STATE: 1 normal, 3 iconic; 0 when the window manager has not set it.
+    int wmState(xcb_window_t window);
+    std::uint8_t mapState(xcb_window_t window);
+    xcb_window_t rootWindow() const { return root_; }
     QString title(xcb_window_t window);
     // The window that owns the selection ("CLIPBOARD", "PRIMARY"), none when nobody does.
     xcb_window_t selectionOwner(const char* selection);
@@ -43,11 +50,15 @@ public:
 
     // What a window manager sends when the user closes the window.
     void askToClose(xcb_window_t window);
+    // What a window manager does when it gives the window the focus.
+    void focus(xcb_window_t window);
 
     // Real input: moves the pointer to a point of the window and clicks a button (1 left, 2 middle).
     void click(xcb_window_t window, QPoint at, std::uint8_t button = 1);
     // Presses and releases the key of a keysym, with the keys of the modifier keysyms held.
     void typeKey(std::uint32_t keysym, const std::vector<std::uint32_t>& held = {});
+    // Types lower-case letters and digits to the window with the focus.
+    void typeText(const char* letters);
     // Waits until the server has handled every request sent so far.
     void sync();
 

@@ -326,6 +326,50 @@ TEST_F(TailParamTest, ValuesAreWrittenInTheirSaveOrder)
     EXPECT_EQ(storedBinary("smtppassword"), QByteArray()) << "an empty password is an empty binary value";
 }
 
+// Two instances loaded the same store; each saves only what it changed, in turn.
+TEST_F(TailParamTest, TwoInstancesKeepEachOthersChanges)
+{
+    TTailParam a, b;
+    ASSERT_TRUE(a.LoadFromRegistry());
+    ASSERT_TRUE(b.LoadFromRegistry());
+
+    a.Rec.SmtpServer = "smtp.a.example";
+    a.Rec.SmtpPassword = "secret of a";
+    a.SetAlphaBlendValue(120);
+    a.Rec.UseThread = false;
+    ASSERT_TRUE(a.SaveToRegistry());
+
+    b.Rec.AlertEmail = "ops@b.example";
+    b.Rec.UseThread = true; // what b loaded: not a change of b's
+    b.Rec.ThreadPrio = 6;
+    window.blendValue = 200; // b's own window
+    window.blendValues.clear();
+    ASSERT_TRUE(b.SaveToRegistry());
+    EXPECT_TRUE(window.errors.empty());
+
+    const TailParamRec stored = loaded();
+    EXPECT_EQ(stored.SmtpServer, "smtp.a.example");
+    EXPECT_EQ(stored.SmtpPassword, "secret of a");
+    EXPECT_EQ(stored.AlphaBlendValue, 120);
+    EXPECT_EQ(stored.AlertEmail, "ops@b.example");
+    EXPECT_EQ(stored.ThreadPrio, 6);
+    EXPECT_EQ(stored.UseThread, false);
+    // b took what it did not change into memory, and the window followed the transparency.
+    EXPECT_EQ(b.Rec.SmtpServer, "smtp.a.example");
+    EXPECT_EQ(b.Rec.SmtpPassword, "secret of a");
+    EXPECT_EQ(b.Rec.AlphaBlendValue, 120);
+    EXPECT_EQ(window.blendValues, std::vector<int>{120});
+
+    // a's next save does not bring back its old AlertEmail or ThreadPrio: it never changed them.
+    a.Rec.SmtpFrom = "lupex@a.example";
+    ASSERT_TRUE(a.SaveToRegistry());
+    const TailParamRec after = loaded();
+    EXPECT_EQ(after.AlertEmail, "ops@b.example");
+    EXPECT_EQ(after.ThreadPrio, 6);
+    EXPECT_EQ(after.SmtpFrom, "lupex@a.example");
+    EXPECT_EQ(a.Rec.AlertEmail, "ops@b.example");
+}
+
 TEST_F(TailParamTest, MaskedTextPasswordIsReadThenStoredProtected)
 {
     store([](TRegistry& r) { r.WriteString("smtppassword", maskText("Old Secret 42!")); });

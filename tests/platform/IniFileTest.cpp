@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 #include "platform/AtomicFile.h"
+#include "platform/Registry.h"
 
 #include "common/TestUtil.h"
 
@@ -9,6 +10,10 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using lupextest::fileMode;
 using lupextest::readFile;
@@ -249,6 +254,62 @@ TEST(IniFileWrite, FailedSaveReportsAndKeepsChangesPending)
     EXPECT_EQ(QDir(home.file("missing-folder")).entryList(QDir::Files | QDir::Hidden),
               QStringList({"x.ini", "x.ini.lock"}))
         << "no temporary file is left behind";
+}
+
+// Temporary files that killed saves left behind go with the next save of the same store, under its lock.
+TEST(StoreSave, RemovesTheTemporaryFilesOfDeadSavesOfItsOwnStoreOnly)
+{
+    TempHome home;
+    const QString ini = home.file("lupex.ini");
+    const QString reg = home.file("registry.reg");
+    const QStringList dead = {".lupex.ini.Ab12Cd", ".lupex.ini.000000", ".registry.reg.zZ9yX8"};
+    const QStringList kept = {".lupex.ini.backup1", ".lupex.ini.ab-12c", ".other.ini.Ab12Cd",
+                              "lupex.ini.Ab12Cd", ".lupex.ini.Ab12C"};
+    for (const QString& name : dead + kept)
+        writeFile(home.file(name), "left over");
+    QDir(home.path()).mkdir(".lupex.ini.Dir123");
+
+    TIniFile file(ini);
+    file.WriteString("s", "k", "v");
+    file.UpdateFile();
+    EXPECT_TRUE(QFileInfo::exists(home.file(".registry.reg.zZ9yX8"))) << "another store's";
+    TRegistry registry(reg);
+    ASSERT_TRUE(registry.OpenKey("Software\\Test", true));
+    registry.WriteInteger("n", 1);
+    registry.CloseKey();
+
+    for (const QString& name : dead)
+        EXPECT_FALSE(QFileInfo::exists(home.file(name))) << name.toStdString();
+    for (const QString& name : kept + QStringList{".lupex.ini.Dir123"})
+        EXPECT_TRUE(QFileInfo::exists(home.file(name))) << name.toStdString();
+    EXPECT_EQ(readFile(ini), "[s]\nk=v\n");
+}
+
+// A save holds the store's lock from its reading to its writing: the same thread saves inside it, another
+// waits until it is released.
+TEST(StoreSaveThreaded, LockIsTakenAgainByItsThreadAndWaitedForByOthers)
+{
+    TempHome home;
+    const QString path = home.file("x.ini");
+    std::atomic<bool> otherSaved = false;
+    std::thread other;
+    {
+        const FileLock held(path);
+        TIniFile inside(path);
+        inside.WriteString("s", "mine", "1");
+        inside.UpdateFile(); // would wait for itself forever if the lock were not taken again
+        other = std::thread([&] {
+            TIniFile ini(path);
+            ini.WriteString("s", "other", "2");
+            ini.UpdateFile();
+            otherSaved = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_FALSE(otherSaved) << "saved while the lock was held";
+    }
+    other.join();
+    EXPECT_TRUE(otherSaved);
+    EXPECT_EQ(readFile(path), "[s]\nmine=1\nother=2\n");
 }
 
 // A child process of this test program: saves its own section many times over.

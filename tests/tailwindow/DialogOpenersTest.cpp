@@ -284,6 +284,67 @@ TEST_F(Openers, AddAppendsANewPathOnlyAndOpensTheManager)
     }
 }
 
+// Another instance saves an entry while this window is open: each opener starts from the stored list, so
+// this window's OK keeps the other's entry beside its own edit.
+TEST_F(Openers, EditsStartFromWhatAnotherInstanceSaved)
+{
+    const QString other = home.file("logs/other.log");
+    const QString own = home.file("logs/own.log");
+    struct Case {
+        const char* what;
+        std::function<void(TFormTail&)> open;
+    };
+    const std::vector<Case> cases = {
+        {"file manager", [](TFormTail& w) { w.SpeedButtonManagerClick(); }},
+        {"add to manager", [](TFormTail& w) { w.SpeedButtonAddManagerClick(); }},
+        {"file tree", [](TFormTail& w) { w.RzRapidFireButton1Click(); }},
+    };
+    for (const Case& c : cases) {
+        saveEntryList([&](TTailFileList& list) {
+            list.AddFile(logA, "A");
+            list.AddFile(logB, "B");
+        });
+        auto w = window(tsStop);
+        saveEntryList([&](TTailFileList& list) { // the other instance: loads, adds, saves
+            list.Load();
+            list.AddFile(other, "O");
+        });
+        w->EditComboBox->setText(own);
+        int countInDialog = 0;
+        const auto edit = [&](TTailFileList& list) {
+            countInDialog = list.Count();
+            if (QString(c.what) != "add to manager")
+                list.AddFile(own, QString());
+        };
+        if (QString(c.what) == "file tree")
+            answer<TFormTailTree>(*w, [&](TFormTailTree& tree) {
+                edit(tree.TailFileManager->List);
+                return mrOK;
+            });
+        else
+            answer<TFormTailManager>(*w, [&](TFormTailManager& manager) {
+                edit(*manager.TailFileList);
+                return mrOK;
+            });
+        c.open(*w);
+        EXPECT_EQ(countInDialog, QString(c.what) == "add to manager" ? 4 : 3) << c.what;
+        EXPECT_EQ(storedPaths(), (QStringList{logA, logB, other, own})) << c.what;
+    }
+}
+
+// Nothing saved meanwhile: the opener keeps the live list, unsaved changes included.
+TEST_F(Openers, ListIsNotReloadedWhenNothingWasSavedMeanwhile)
+{
+    auto w = window(tsStop);
+    TTailFile* current = w->FManager->GetCurrent();
+    ASSERT_NE(current, nullptr);
+    current->Alias = "renamed, not saved";
+    answer<TFormTailTree>(*w, [&](TFormTailTree&) { return mrCancel; });
+    w->RzRapidFireButton1Click();
+    EXPECT_EQ(w->FManager->GetCurrent(), current);
+    EXPECT_EQ(current->Alias, "renamed, not saved");
+}
+
 TEST_F(Openers, AddOnAFullListAddsNothingAndStillOpens)
 {
     auto w = window(tsStop);
@@ -328,6 +389,27 @@ TEST_F(Openers, PanelSavesOnOkOnlyAndReturnsToTheStatus)
 }
 
 // ----- browse
+
+// Another instance saved its SMTP server after this window loaded the parameters: the panel shows it, and
+// this window's OK keeps it beside its own change.
+TEST_F(Openers, PanelStartsFromWhatAnotherInstanceSaved)
+{
+    auto w = window(tsStop);
+    TTailParam other;
+    other.LoadFromRegistry();
+    other.Rec.SmtpServer = "smtp.other.example";
+    ASSERT_TRUE(other.SaveToRegistry());
+    answer<TFormParam>(*w, [&](TFormParam& panel) {
+        EXPECT_EQ(panel.TailParam->Rec.SmtpServer, "smtp.other.example") << "what the panel shows";
+        panel.TailParam->Rec.AlertEmail = "ops@example.org";
+        return mrOK;
+    });
+    w->SpeedButtonControlPanelClick();
+    TTailParam stored;
+    stored.LoadFromRegistry();
+    EXPECT_EQ(stored.Rec.SmtpServer, "smtp.other.example");
+    EXPECT_EQ(stored.Rec.AlertEmail, "ops@example.org");
+}
 
 TEST_F(Openers, BrowseStopsAndTakesTheChosenFileOnly)
 {

@@ -269,6 +269,32 @@ TEST_F(StartUp, HistoryValuesComeBackWholeAndLineBreaksNeverReachTheFile)
     EXPECT_EQ(itemsOf(w.RzComboBoxAlarm), QStringList({"error"})) << "no gap where the dropped item was";
 }
 
+// Another instance saves its histories while this window is open; the window's save keeps them.
+TEST_F(StartUp, ClosingKeepsTheHistoryItemsAnotherInstanceSaved)
+{
+    writeFile(GetIniFileName(), "[" + kFilterSection.toUtf8() + "]\nFilter0=shared\n");
+    {
+        TFormTail w;
+        w.RzComboBoxFilter->AddSorted("Beta");
+        w.RzComboBoxFilter->AddSorted("Alpha");
+        TIniFile other(GetIniFileName()); // the other instance closes first
+        other.WriteString(kFilterSection, "Filter0", "alpha");
+        other.WriteString(kFilterSection, "Filter1", "shared");
+        other.WriteString(kAlarmSection, "Alarm0", "disk full");
+        for (int i = 0; i < 120; ++i)
+            other.WriteString(kAlarmSection, "Alarm" + QString::number(i + 1),
+                              QString("z%1").arg(i, 3, 10, QChar(u'0')));
+        other.UpdateFile();
+    }
+    const TIniFile ini(GetIniFileName());
+    QStringList filter;
+    for (int i = 0; ini.ValueExists(kFilterSection, "Filter" + QString::number(i)); ++i)
+        filter << ini.ReadString(kFilterSection, "Filter" + QString::number(i), "");
+    EXPECT_EQ(filter, QStringList({"Alpha", "alpha", "Beta", "shared"}));
+    EXPECT_EQ(ini.ReadString(kAlarmSection, "Alarm0", ""), "disk full");
+    EXPECT_EQ(ini.ReadString(kAlarmSection, "Alarm120", ""), "z119") << "past the load limit too";
+}
+
 void writeLegacyHistory(const QString& key, const QString& prefix, const QStringList& values)
 {
     TRegistry registry;

@@ -299,6 +299,17 @@ TEST_F(TailStatus, StopDuringTheStartEndsStopped)
     EXPECT_EQ(w.EditComboBox->text(), logFile);
 }
 
+// Runs the action as soon as an event finds the window reading; ran tells whether it did.
+void actOnceReading(TFormTail& w, std::function<void()> action, bool& ran)
+{
+    if (!w.FBusy) {
+        QTimer::singleShot(0, &w, [&w, action, &ran] { actOnceReading(w, action, ran); });
+        return;
+    }
+    ran = true;
+    action();
+}
+
 TEST_F(TailStatus, StopDuringTheFirstReadOnTheWindowThreadEndsStopped)
 {
     TFormTail w;
@@ -306,15 +317,10 @@ TEST_F(TailStatus, StopDuringTheFirstReadOnTheWindowThreadEndsStopped)
     TailParam->Rec.UseThread = false;
     w.EditComboBox->setText(logFile);
     bool clickedDuringRead = false;
-    std::function<void()> clickOnceReading = [&] {
-        if (!w.FBusy) {
-            QTimer::singleShot(0, &w, clickOnceReading);
-            return;
-        }
-        clickedDuringRead = true;
-        w.RzBitBtnStop->click();
-    };
-    QTimer::singleShot(0, &w, clickOnceReading);
+    QTimer::singleShot(0, &w, [&] {
+        actOnceReading(
+            w, [&] { w.RzBitBtnStop->click(); }, clickedDuringRead);
+    });
     w.SetTailStatus(tsStart);
     EXPECT_TRUE(clickedDuringRead);
     expectConsistent(w, tsStop);
@@ -417,6 +423,33 @@ TEST_F(TailStatus, DroppedFilesStopAndWaitInTheField)
     EXPECT_EQ(w.EditComboBox->text(), longPath) << "taken whole";
     dropFiles(w, {});
     EXPECT_EQ(w.EditComboBox->text(), longPath);
+}
+
+// The drop comes while the start's first read runs, on the window's thread or on a worker.
+TEST_F(TailStatus, FileDroppedDuringTheFirstReadWaitsInTheField)
+{
+    for (const bool threaded : {false, true}) {
+        SCOPED_TRACE(threaded ? "worker" : "window thread");
+        DropTarget w;
+        w.show();
+        TailParam->Rec.UseThread = threaded;
+        w.EditComboBox->setText(logFile);
+        const QString dropped = home.file("dropped.log");
+        bool droppedDuringRead = false;
+        QTimer::singleShot(0, &w, [&] {
+            actOnceReading(
+                w, [&] { dropFiles(w, {dropped}); }, droppedDuringRead);
+        });
+        w.SetTailStatus(tsStart);
+        if (w.FBusy)
+            w.WaitForTailPass();
+        ASSERT_TRUE(droppedDuringRead);
+        expectConsistent(w, tsStop);
+        EXPECT_EQ(w.EditComboBox->text(), dropped);
+        w.SetTailStatus(tsStart);
+        w.SetTailStatus(tsStop);
+        EXPECT_EQ(w.EditComboBox->text(), dropped) << "a later stop shows the path that was tailed";
+    }
 }
 
 TEST_F(TailStatus, AlwaysOnTopRestartsTailingWithTheEntrySettingsAndKeepsTakingDrops)
