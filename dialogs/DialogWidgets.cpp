@@ -2,9 +2,35 @@
 
 #include "support/X95.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QVBoxLayout>
+
+namespace {
+
+class ScreenCentring : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The show event comes before the window is mapped, after a dialog has placed itself over its owner.
+        if (event->type() == QEvent::Show && !event->spontaneous())
+            if (auto* window = qobject_cast<QWidget*>(watched); window && window->screen())
+                window->move(window->screen()->availableGeometry().center() - window->rect().center());
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void centreOnScreenWhenShown(QWidget* window)
+{
+    window->installEventFilter(new ScreenCentring(window));
+}
 
 QLabel* makeHeadingBand(const QString& objectName, const QString& text, const QColor& background,
                         QWidget* parent)
@@ -63,4 +89,21 @@ void TurnedLabel::paintEvent(QPaintEvent*)
     painter.translate(width(), 0);
     painter.rotate(90);
     painter.drawText(QRect(0, 0, height(), width()), Qt::AlignCenter, text_);
+}
+
+QItemSelectionModel::SelectionFlags TRzCheckList::selectionCommand(const QModelIndex& index,
+                                                                   const QEvent*) const
+{
+    if (!index.isValid())
+        return QItemSelectionModel::NoUpdate;
+    return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+}
+
+void TRzCheckList::mousePressEvent(QMouseEvent* event)
+{
+    // The delegate takes a press on the mark for itself; the row is selected here first.
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && index.isValid() && !selectionModel()->isSelected(index))
+        setCurrentIndex(index);
+    QListWidget::mousePressEvent(event);
 }

@@ -3,9 +3,13 @@
 #include <QColor>
 #include <QFrame>
 #include <QLabel>
+#include <QListWidget>
 #include <QString>
 
 class QFont;
+
+// Centres the window on its screen, not over its owner, each time it is shown.
+void centreOnScreenWhenShown(QWidget* window);
 
 // A full-width band of bold white text on the given colour, heading a group of controls.
 QLabel* makeHeadingBand(const QString& objectName, const QString& text, const QColor& background,
@@ -30,4 +34,18 @@ protected:
 
 private:
     QString text_;
+};
+
+// A list of rows with check marks that always keeps a row selected once one is: a press on a row's mark
+// selects that row before the mark toggles, and a click below the rows or on the selected row with Ctrl
+// leaves the selection as it is. Only the program clears it.
+class TRzCheckList : public QListWidget {
+    Q_OBJECT
+public:
+    explicit TRzCheckList(QWidget* parent = nullptr) : QListWidget(parent) {}
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
+    void mousePressEvent(QMouseEvent* event) override;
 };

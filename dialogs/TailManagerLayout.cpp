@@ -1,5 +1,6 @@
 // The controls of the file manager dialog, at their design places.
 #include "dialogs/AnchorLayout.h"
+#include "dialogs/DialogWidgets.h"
 #include "dialogs/FontDialog.h"
 #include "dialogs/SpinEdit.h"
 #include "dialogs/fTailManager.h"
@@ -247,7 +248,7 @@ void TFormTailManager::buildListPage()
     RzLabel1 = addTitle(RzPanel1, "RzLabel1", QStringLiteral("  File manager list"), "navy", {4, 3, 446, 13},
                         akStretch);
     RzCheckList1 =
-        place(new QListWidget(RzPanel1), RzPanel1, "RzCheckList1", {3, 16, 419, 44}, akStretchBoth);
+        place(new TRzCheckList(RzPanel1), RzPanel1, "RzCheckList1", {3, 16, 419, 44}, akStretchBoth);
     RzCheckList1->setSelectionMode(QAbstractItemView::SingleSelection);
     RzCheckList1->setUniformItemSizes(true);
     RzCheckList1->setCursor(Qt::PointingHandCursor);

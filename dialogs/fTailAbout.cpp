@@ -54,7 +54,8 @@ void TFormAbout::buildLayout()
     setObjectName(QStringLiteral("FormAbout"));
     setWindowTitle(QStringLiteral("About..."));
     setModal(true);
-    resize(322, 167);
+    setFixedSize(322, 167);
+    centreOnScreenWhenShown(this);
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));

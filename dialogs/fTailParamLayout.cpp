@@ -68,8 +68,8 @@ void TFormParam::buildLayout()
     setObjectName(QStringLiteral("FormParam"));
     setWindowTitle(QStringLiteral("LUPEX - Configuration panel"));
     setModal(true);
-    setMinimumSize(450, 492);
-    resize(450, 492);
+    setFixedSize(450, 492);
+    centreOnScreenWhenShown(this);
 
     PageControl1 = named<QTabWidget>("PageControl1", this);
     TabSheet2 = buildGeneralTab();
@@ -95,7 +95,6 @@ void TFormParam::buildLayout()
     buttons->addStretch();
     buttons->addWidget(BitBtnCancel);
     auto* form = new QVBoxLayout(this);
-    form->setSizeConstraint(QLayout::SetMinimumSize);
     form->addWidget(PageControl1, 1);
     form->addLayout(buttons);
 
@@ -141,10 +140,11 @@ QWidget* TFormParam::buildGeneralTab()
     threadRow->addWidget(CheckBoxUseTHREAD);
     threadRow->addStretch();
     threadRow->addWidget(ComboBoxThreadPriority);
-    auto* alphaRow = new QHBoxLayout;
-    alphaRow->addWidget(CheckBoxUseAlphaBlend);
-    alphaRow->addWidget(RzSpinEditAlphaBlendValue);
-    alphaRow->addStretch();
+    auto* trayRow = new QHBoxLayout;
+    trayRow->addWidget(CheckBoxMinimizeToTray);
+    trayRow->addStretch();
+    trayRow->addWidget(CheckBoxUseAlphaBlend);
+    trayRow->addWidget(RzSpinEditAlphaBlendValue);
     auto* fontRow = new QHBoxLayout;
     fontRow->addWidget(RzBitBtnFont);
     fontRow->addWidget(LabelPathComboFont, 1);
@@ -152,8 +152,7 @@ QWidget* TFormParam::buildGeneralTab()
     auto* column = new QVBoxLayout(tab);
     column->addLayout(threadRow);
     column->addWidget(CheckBoxAlwaysOnTop);
-    column->addWidget(CheckBoxMinimizeToTray);
-    column->addLayout(alphaRow);
+    column->addLayout(trayRow);
     column->addWidget(CheckBoxShowRemLineInfo);
     column->addWidget(CheckBoxAlwaysScroll);
     column->addWidget(CheckBoxExpandTreeview);

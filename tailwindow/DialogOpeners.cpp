@@ -89,6 +89,7 @@ void TFormTail::SpeedButtonManagerClick()
             TFormTailManager manager(this);
             manager.CurrentName = FManager->FileName();
             manager.TailFileList = &FManager->List;
+            manager.TailFileManager = FManager;
             manager.resize(IntMin(width(), kManagerMaxWidth), IntMin(height(), kManagerMaxHeight));
             if (RunModal(manager) == mrOK) {
                 FManager->SaveToRegistry();

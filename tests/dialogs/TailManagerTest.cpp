@@ -1,3 +1,4 @@
+#include "dialogs/DialogWidgets.h"
 #include "dialogs/FontDialog.h"
 #include "dialogs/SpinEdit.h"
 #include "dialogs/fTailManager.h"
