@@ -27,6 +27,15 @@ protected:
 
 } // namespace
 
+QFont designWindowFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow")});
+    font.setPixelSize(11);
+    return font;
+}
+
 void centreOnScreenWhenShown(QWidget* window)
 {
     window->installEventFilter(new ScreenCentring(window));

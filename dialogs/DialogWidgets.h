@@ -8,6 +8,10 @@
 
 class QFont;
 
+// The windows' font: "MS Sans Serif" at 11 pixels, a condensed sans where it is missing, so that captions
+// keep the widths they were laid out for.
+QFont designWindowFont();
+
 // Centres the window on its screen, not over its owner, each time it is shown.
 void centreOnScreenWhenShown(QWidget* window);
 

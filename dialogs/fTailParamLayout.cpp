@@ -121,7 +121,8 @@ QWidget* TFormParam::buildGeneralTab()
         named<QCheckBox>("CheckBoxMinimizeToTray", tab, QStringLiteral("If minimized, do it to traybar"));
     CheckBoxUseAlphaBlend = named<QCheckBox>("CheckBoxUseAlphaBlend", tab,
                                              QStringLiteral("Use alpha blend (Windows 2000/XP only)"));
-    RzSpinEditAlphaBlendValue = named<TRzSpinEdit>("RzSpinEditAlphaBlendValue", tab, 50, 255, 240);
+    RzSpinEditAlphaBlendValue = named<TRzSpinEdit>("RzSpinEditAlphaBlendValue", tab, 50, 255, 1, 240);
+    RzSpinEditAlphaBlendValue->SetClampTypedText(true);
     CheckBoxShowRemLineInfo = named<QCheckBox>(
         "CheckBoxShowRemLineInfo", tab, QStringLiteral("Show removed lines info when filtering is active"));
     CheckBoxAlwaysScroll = named<QCheckBox>(
@@ -247,8 +248,9 @@ QWidget* TFormParam::buildFileChangeAlertsGroup()
     CheckBoxPlayFileChangeSoundOnlyIfSince =
         named<QCheckBox>("CheckBoxPlayFileChangeSoundOnlyIfSince", Panel4, kSinceCaption);
     RzSpinEditSince =
-        named<TRzSpinEdit>("RzSpinEditSince", CheckBoxPlayFileChangeSoundOnlyIfSince, 1, 999, 1);
-    RzSpinEditSince->setTypingAllowed(false);
+        named<TRzSpinEdit>("RzSpinEditSince", CheckBoxPlayFileChangeSoundOnlyIfSince, 1, 999, 1, 1);
+    RzSpinEditSince->SetAllowKeyEdit(false);
+    RzSpinEditSince->SetClampTypedText(true);
     CheckBoxPlayFileChangeSoundOnlyIfSince->setMinimumHeight(RzSpinEditSince->sizeHint().height());
     CheckBoxPlayFileChangeSoundOnlyIfSince->installEventFilter(this);
     CheckBoxPlayFileChangeSoundOnlyIfMinimized =

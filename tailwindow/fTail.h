@@ -31,13 +31,12 @@ class QTextEdit;
 class QTimer;
 class QToolButton;
 
-class TAnchors;
 class THoverLabel;
 class TClickLabel;
 class TPaintPanel;
 class TSortedComboBox;
 class TSpeedButton;
-class TSpinEdit;
+class TRzSpinEdit;
 class TStatusPane;
 class TTailMemo;
 class TTrayIcon;
@@ -196,21 +195,21 @@ public:
     QCheckBox* CheckBoxFilter;
     THoverLabel* RzLabelFilter;
     TSortedComboBox* RzComboBoxFilter;
-    TSpinEdit* RzSpinEditFilterHistory;
+    TRzSpinEdit* RzSpinEditFilterHistory;
     QLabel* ImageAlarm;
     QCheckBox* CheckBoxAlert;
     TSortedComboBox* RzComboBoxAlarm;
     // Read settings, shown while tailing.
     QWidget* PanelCB;
     QLabel* Label2;
-    TSpinEdit* RzSpinEditBuf;
+    TRzSpinEdit* RzSpinEditBuf;
     QCheckBox* CheckBoxAutoOffset;
-    TSpinEdit* RzSpinEditOffset;
+    TRzSpinEdit* RzSpinEditOffset;
     QCheckBox* CheckBoxReverseDNS;
     QCheckBox* CheckBoxCompactSpace;
     QCheckBox* CheckBoxWrap;
     QCheckBox* CheckBoxTabs;
-    TSpinEdit* RzSpinEditTab;
+    TRzSpinEdit* RzSpinEditTab;
 
     // --- Right of the panel ---
     QPushButton* RzBitBtnStart;
@@ -344,7 +343,6 @@ private:
     void playSound(const QString& fileName);
     void applyOpacity();
 
-    TAnchors* anchors_;
     QAudioOutput* audioOutput_ = nullptr;
     bool shownOnce_ = false;
     int switchDepth_ = 0;                // SetTailStatus runs (it waits and reads with events handled)
