@@ -2,27 +2,46 @@
 
 #include "support/X95.h"
 
+#include <functional>
+#include <optional>
+#include <utility>
+
+#include <QCheckBox>
+#include <QFontInfo>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
 
-class ScreenCentring : public QObject {
+// Runs its action on the window each time the window is shown by the program.
+class ShowHook : public QObject {
 public:
-    using QObject::QObject;
+    ShowHook(QWidget* window, std::function<void(QWidget*)> action)
+        : QObject(window), action_(std::move(action))
+    {
+        window->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // The show event comes before the window is mapped, after a dialog has placed itself over its owner.
+        // The show event comes once the window is laid out, before it is mapped.
         if (event->type() == QEvent::Show && !event->spontaneous())
-            if (auto* window = qobject_cast<QWidget*>(watched); window && window->screen())
-                window->move(window->screen()->availableGeometry().center() - window->rect().center());
+            if (auto* window = qobject_cast<QWidget*>(watched))
+                action_(window);
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    std::function<void(QWidget*)> action_;
 };
 
 } // namespace
@@ -36,9 +55,79 @@ QFont designWindowFont()
     return font;
 }
 
+namespace {
+
+// The width the caption takes and the width the control gives it; nothing for a control without one.
+std::optional<std::pair<int, int>> captionWidths(const QWidget* control)
+{
+    const QFontMetrics metrics(control->font());
+    if (auto* label = qobject_cast<const QLabel*>(control)) {
+        if (label->wordWrap() || label->text().trimmed().isEmpty() || !label->pixmap().isNull())
+            return std::nullopt;
+        return std::pair{metrics.horizontalAdvance(label->text()), label->contentsRect().width()};
+    }
+    auto* button = qobject_cast<const QAbstractButton*>(control);
+    if (!button || button->text().trimmed().isEmpty())
+        return std::nullopt;
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    int needed = metrics.horizontalAdvance(button->text());
+    QStyle::SubElement contents;
+    if (qobject_cast<const QCheckBox*>(button)) {
+        contents = QStyle::SE_CheckBoxContents;
+    } else if (qobject_cast<const QRadioButton*>(button)) {
+        contents = QStyle::SE_RadioButtonContents;
+    } else if (qobject_cast<const QPushButton*>(button)) {
+        contents = QStyle::SE_PushButtonContents;
+        if (!button->icon().isNull())
+            needed += button->iconSize().width() + 4; // the style's gap between image and text
+    } else {
+        return std::nullopt;
+    }
+    return std::pair{needed, button->style()->subElementRect(contents, &option, button).width()};
+}
+
+int pixelSizeOf(const QFont& font)
+{
+    return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+}
+
+} // namespace
+
+void fitCaptionFonts(QWidget* root, bool shownOnly)
+{
+    for (QWidget* control : root->findChildren<QWidget*>()) {
+        if (shownOnly && !control->isVisibleTo(root))
+            continue;
+        for (auto widths = captionWidths(control); widths && widths->first > widths->second;
+             widths = captionWidths(control)) {
+            QFont font = control->font();
+            const int pixels = pixelSizeOf(font);
+            if (pixels <= kSmallestCaptionPixels)
+                break;
+            font.setPixelSize(pixels - 1);
+            control->setFont(font);
+        }
+    }
+}
+
 void centreOnScreenWhenShown(QWidget* window)
 {
-    window->installEventFilter(new ScreenCentring(window));
+    new ShowHook(window, [](QWidget* shown) {
+        if (const QScreen* screen = shown->screen()) // not over the owner, where a dialog places itself
+            shown->move(screen->availableGeometry().center() - shown->rect().center());
+    });
+}
+
+void fitCaptionFontsWhenShown(QWidget* window)
+{
+    new ShowHook(window, [](QWidget* shown) { fitCaptionFonts(shown, true); });
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>())
+        QObject::connect(tabs, &QTabWidget::currentChanged, tabs, [tabs] {
+            if (QWidget* page = tabs->currentWidget(); page && page->isVisible())
+                fitCaptionFonts(page, true);
+        });
 }
 
 QLabel* makeHeadingBand(const QString& objectName, const QString& text, const QColor& background,

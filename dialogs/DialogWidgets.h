@@ -12,6 +12,16 @@ class QFont;
 // keep the widths they were laid out for.
 QFont designWindowFont();
 
+// Lowers the font size of every caption of the controls below root (labels, check boxes, radio buttons and
+// push buttons) that does not fit the room its control has now, until it does or the font reaches
+// kSmallestCaptionPixels. Run it once the controls stand at their design places; shownOnly skips the
+// controls that are hidden, whose places a layout has not given yet.
+inline constexpr int kSmallestCaptionPixels = 8;
+void fitCaptionFonts(QWidget* root, bool shownOnly = false);
+// The same for a window placed by layouts: each time it is shown, and for each page of its tab widgets
+// when the page is shown.
+void fitCaptionFontsWhenShown(QWidget* window);
+
 // Centres the window on its screen, not over its owner, each time it is shown.
 void centreOnScreenWhenShown(QWidget* window);
 

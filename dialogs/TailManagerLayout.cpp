@@ -71,10 +71,20 @@ QLabel* addLabel(QWidget* parent, const char* name, const QString& text, QRect a
     return place(new QLabel(text, parent), name, at, how);
 }
 
+// Sized by its bold text.
+QLabel* addBoldLabel(QWidget* parent, const char* name, const QString& text, QPoint at)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    setBold(label, true);
+    label->setGeometry(QRect(at, label->sizeHint()));
+    anchorControl(label, TAnchor::akLeftTop);
+    return label;
+}
+
 QCheckBox* addCheckBox(QWidget* parent, const char* name, const QString& text, const QString& hint, QRect at)
 {
     auto* box = new QCheckBox(text, parent);
-    at.setWidth(qMax(at.width(), box->sizeHint().width())); // the design widths clip wider fonts
     place(box, name, at);
     box->setToolTip(hint);
     box->setCursor(Qt::PointingHandCursor);
@@ -184,7 +194,7 @@ ReadSettings addReadSettings(QGroupBox* group, const std::array<const char*, 9>&
     addLabel(group, names[6], QStringLiteral("Read timer :"), {105, 44, 0, 0});
     read.refreshRate = addSpin(group, names[3], 1, 120, 1, 2, {104, 60, 59, 21});
     addLabel(group, names[7], QStringLiteral("sec"), {164, 63, 0, 0});
-    addLabel(group, names[8], QStringLiteral("File sorting :"), {5, 96, 0, 0});
+    addLabel(group, names[8], QStringLiteral("File sorting :"), {5, 96, 58, 0}); // up to the combo box
     read.readMethod = addCombo(group, names[4], {64, 92, 115, 21});
     return read;
 }
@@ -194,13 +204,9 @@ ReadSettings addReadSettings(QGroupBox* group, const std::array<const char*, 9>&
 void TFormTailManager::buildLayout()
 {
     setWindowTitle(QStringLiteral("LUPEX - File manager"));
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(designWindowFont());
     resize(kClientSize);
     setMinimumSize(kMinimumClientSize);
-    setSizeGripEnabled(true);
 
     ActionDelete = newAction(this, "ActionDelete", QStringLiteral("Delete"));
     ActionItemUP = newAction(this, "ActionItemUP", QString());
@@ -232,6 +238,7 @@ void TFormTailManager::buildLayout()
     buildListPage();
     buildEntryEditors();
     buildDefaultsPage();
+    fitCaptionFonts(this);
 }
 
 void TFormTailManager::buildListPage()
@@ -301,12 +308,12 @@ void TFormTailManager::buildEntryEditors()
     RzSpinEditRefreshRate = read.refreshRate;
     ComboBoxReadMethod = read.readMethod;
 
-    setBold(addLabel(RzPanel2, "Label5", QStringLiteral("Alias :"), {8, 140, 0, 0}), true);
+    addBoldLabel(RzPanel2, "Label5", QStringLiteral("Alias :"), {8, 140});
     EditAlias = addEdit(RzPanel2, "EditAlias", QString(), {67, 136, 375, 21});
     QPalette green = EditAlias->palette();
     green.setColor(QPalette::Text, QColor(0, 128, 0));
     EditAlias->setPalette(green);
-    setBold(addLabel(RzPanel2, "Label3", QStringLiteral("Path :"), {8, 162, 0, 0}), true);
+    addBoldLabel(RzPanel2, "Label3", QStringLiteral("Path :"), {8, 162});
     EditName = addEdit(RzPanel2, "EditName", QString(), {67, 158, 351, 21});
     SpeedButtonBrowse = addSpeedButton(RzPanel2, "SpeedButtonBrowse", kBrowseHint, QStyle::SP_DirOpenIcon,
                                        {419, 157, 23, 22});

@@ -54,6 +54,7 @@ void TFormAbout::buildLayout()
     setObjectName(QStringLiteral("FormAbout"));
     setWindowTitle(QStringLiteral("About..."));
     setModal(true);
+    setFont(designWindowFont());
     setFixedSize(322, 167);
     centreOnScreenWhenShown(this);
 
@@ -109,6 +110,7 @@ void TFormAbout::buildLayout()
     outer->setSpacing(0);
     outer->addLayout(content, 1);
     outer->addWidget(RzLabel3);
+    fitCaptionFontsWhenShown(this);
 }
 
 void TFormAbout::FormCreate()

@@ -68,6 +68,7 @@ void TFormParam::buildLayout()
     setObjectName(QStringLiteral("FormParam"));
     setWindowTitle(QStringLiteral("LUPEX - Configuration panel"));
     setModal(true);
+    setFont(designWindowFont());
     setFixedSize(450, 492);
     centreOnScreenWhenShown(this);
 
@@ -106,6 +107,7 @@ void TFormParam::buildLayout()
     connect(SpeedButton2, &QToolButton::clicked, this, &TFormParam::SpeedButton2Click);
     connect(SpeedButtonTestMAIL, &QToolButton::clicked, this, &TFormParam::SpeedButtonTestMAILClick);
     connect(CheckBox_ShellSendTo, &QCheckBox::toggled, this, &TFormParam::CheckBox_ShellSendToClick);
+    fitCaptionFontsWhenShown(this);
 }
 
 QWidget* TFormParam::buildGeneralTab()
@@ -142,6 +144,7 @@ QWidget* TFormParam::buildGeneralTab()
     threadRow->addStretch();
     threadRow->addWidget(ComboBoxThreadPriority);
     auto* trayRow = new QHBoxLayout;
+    trayRow->setSpacing(2);
     trayRow->addWidget(CheckBoxMinimizeToTray);
     trayRow->addStretch();
     trayRow->addWidget(CheckBoxUseAlphaBlend);

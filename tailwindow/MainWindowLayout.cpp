@@ -105,6 +105,7 @@ TFormTail::TFormTail(QWidget* parent) : QWidget(parent)
     createStatusBar();
     createComponents();
     anchorControls();
+    fitCaptionFonts(this);
     bindEvents();
     FormCreate();
 }
