@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -101,14 +102,17 @@ std::string describe(const Split& split)
 void checkSplit(std::string_view block, bool killSpace, ShowRule rule)
 {
     const Split expected = modelSplit(block, killSpace, rule);
-    for (const bool baseline : {false, true}) {
+    using SplitFunction = std::int64_t (*)(char*, std::int64_t, bool, TLineProcessor&);
+    const std::pair<SplitFunction, const char*> variants[] = {
+        {SplitBlock, "split differs"},
+        {SplitBlockBaseline, "baseline split differs"},
+        {SplitBlockBytewise, "byte-by-byte split differs"}};
+    for (const auto& [split, failure] : variants) {
         std::vector<char> bytes(block.begin(), block.end());
         Recorder recorder(rule, bytes.data(), bytes.data() + bytes.size());
-        const std::int64_t lastShown =
-            baseline ? SplitBlockBaseline(bytes.data(), std::ssize(bytes), killSpace, recorder)
-                     : SplitBlock(bytes.data(), std::ssize(bytes), killSpace, recorder);
+        const std::int64_t lastShown = split(bytes.data(), std::ssize(bytes), killSpace, recorder);
         const Split got{recorder.lines, lastShown};
-        lupexfuzz::check(got == expected, baseline ? "baseline split differs" : "split differs",
+        lupexfuzz::check(got == expected, failure,
                          "input " + lupexfuzz::printable(block) + "\ngot\n" + describe(got) + "expected\n" +
                              describe(expected));
     }

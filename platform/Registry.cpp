@@ -441,6 +441,7 @@ TRegistry::~TRegistry()
     try {
         d->closeKey();
     } catch (const StoreError&) {
+        // A destructor cannot report: CloseKey is the call that tells of a failed save.
     }
 }
 

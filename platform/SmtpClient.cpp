@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -42,7 +44,8 @@ bool holdsUnsafeAddressCharacter(const QString& address)
                        [](QChar c) { return c == '\r' || c == '\n' || c == '\0' || c == '<' || c == '>'; });
 }
 
-Mailbox parseMailbox(const QString& text)
+// An empty address is refused unless it is the sender's: that is the null reverse-path "<>".
+Mailbox parseMailbox(const QString& text, bool mayBeEmpty = false)
 {
     const QString trimmed = text.trimmed();
     QString name;
@@ -55,7 +58,7 @@ Mailbox parseMailbox(const QString& text)
     if (holdsUnsafeAddressCharacter(address))
         throw MailRefused("The e-mail address \"" + withoutLineBreaks(trimmed).toStdString() +
                           "\" holds a line break, \"<\" or \">\"");
-    if (address.isEmpty())
+    if (address.isEmpty() && !mayBeEmpty)
         throw MailRefused("An e-mail address is empty");
     return {withoutLineBreaks(name), address.toUtf8()};
 }
@@ -136,7 +139,8 @@ QByteArray buildMessage(const Mailbox& from, const QList<Mailbox>& to, const Smt
         recipients += (recipients.isEmpty() ? "" : ", ") + mailboxHeader(box);
     QByteArray message;
     message += "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1() + "\r\n";
-    message += "From: " + mailboxHeader(from) + "\r\n";
+    if (!from.address.isEmpty())
+        message += "From: " + mailboxHeader(from) + "\r\n";
     message += "To: " + recipients + "\r\n";
     message += "Subject: " + headerText(mail.subject) + "\r\n";
     message += "Message-ID: <" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + "@" +
@@ -149,24 +153,47 @@ QByteArray buildMessage(const Mailbox& from, const QList<Mailbox>& to, const Smt
     return message;
 }
 
-bool isValidHostCharacter(QChar c)
+bool isHostNameLabel(const QString& label)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-           c == '-' || c == '_' || c == ':';
+    return !label.isEmpty() && label.size() <= 63 && !label.startsWith('-') && !label.endsWith('-') &&
+           std::all_of(label.begin(), label.end(), [](QChar c) {
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '-' || c == '_';
+           });
+}
+
+bool isHostName(QString text)
+{
+    if (text.endsWith('.'))
+        text.chop(1);
+    if (text.isEmpty() || text.size() > 253)
+        return false;
+    const QStringList labels = text.split('.');
+    // All digits and dots is an IPv4 address or nothing.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit() || c == '.'; }))
+        return false;
+    return std::all_of(labels.begin(), labels.end(), isHostNameLabel);
+}
+
+bool isAddress(const QString& text, int family)
+{
+    std::array<unsigned char, 16> binary{};
+    return inet_pton(family, text.toLatin1().constData(), binary.data()) == 1;
 }
 
 // smtp://host:port/<local host name>; the path is the name the client gives in EHLO.
 QByteArray serverUrl(const SmtpServer& server)
 {
     QString host = server.host.trimmed();
-    if (host.startsWith('[') && host.endsWith(']'))
-        host = host.mid(1, host.size() - 2);
     if (host.isEmpty())
         throw MailRefused("No SMTP server is given");
-    if (!std::all_of(host.begin(), host.end(), isValidHostCharacter))
-        throw MailRefused("The SMTP server name \"" + withoutLineBreaks(host).toStdString() +
-                          "\" is not valid");
-    if (host.contains(':'))
+    const bool bracketed = host.startsWith('[') && host.endsWith(']');
+    if (bracketed)
+        host = host.mid(1, host.size() - 2);
+    const bool ipv6 = isAddress(host, AF_INET6);
+    if (!ipv6 && (bracketed || (!isAddress(host, AF_INET) && !isHostName(host))))
+        throw MailRefused("SMTP server must be a host name or an address");
+    if (ipv6)
         host = '[' + host + ']';
     return "smtp://" + host.toLatin1() + ':' + QByteArray::number(server.port) + '/' +
            QUrl::toPercentEncoding(QString::fromLatin1(localHostName()));
@@ -186,21 +213,87 @@ size_t readUpload(char* buffer, size_t size, size_t count, void* user)
     return n;
 }
 
-// What the exchange showed, kept without any command text: whether an AUTH command went out, and the
-// server's last reply.
+// The commands whose replies are watched; any other line the client sends (the Base64 lines of AUTH) belongs
+// to the command before it and is never kept.
+constexpr std::array<std::string_view, 10> kCommands = {"EHLO",    "HELO", "STARTTLS", "AUTH", "MAIL FROM",
+                                                        "RCPT TO", "DATA", "RSET",     "NOOP", "QUIT"};
+
+std::string_view commandOf(std::string_view line)
+{
+    for (std::string_view command : kCommands) {
+        if (line.size() < command.size())
+            continue;
+        const bool same = std::equal(command.begin(), command.end(), line.begin(), [](char a, char b) {
+            return a == (b >= 'a' && b <= 'z' ? char(b - 32) : b);
+        });
+        const char next = line.size() > command.size() ? line[command.size()] : '\r';
+        if (same && (next == ' ' || next == ':' || next == '\r' || next == '\n'))
+            return command;
+    }
+    return {};
+}
+
+// What the exchange showed, kept without any argument the client sent: the commands that went out, and the
+// refusal of the last failing reply that no accepting reply followed (QUIT and its reply do not count).
 struct Watch {
+    std::string command; // the last command sent, its name only
     bool sentAuth = false;
-    std::string lastReply;
+    bool sentStartTls = false;
+    bool tlsUp = false; // a command went out after STARTTLS
+    bool sentMail = false;
+    std::string replyLines; // texts of a multi-line reply so far
+    std::string refusal;
+
+    void sent(std::string_view line)
+    {
+        const std::string_view name = commandOf(line);
+        if (name.empty() || command == "QUIT")
+            return;
+        tlsUp = tlsUp || sentStartTls;
+        sentStartTls = sentStartTls || name == "STARTTLS";
+        sentAuth = sentAuth || name == "AUTH";
+        sentMail = sentMail || name == "MAIL FROM";
+        command = name;
+    }
+
+    void received(std::string_view line)
+    {
+        if (command == "QUIT")
+            return;
+        std::string text(line.substr(0, 300));
+        std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) < 32; });
+        if (text.size() < 3)
+            return;
+        if (text.size() > 3 && text[3] == '-') {
+            replyLines += (replyLines.empty() ? "" : " ") + text.substr(4);
+            return;
+        }
+        std::string reply = text;
+        if (!replyLines.empty())
+            reply = text.substr(0, 3) + ' ' + replyLines + (text.size() > 4 ? ' ' + text.substr(4) : "");
+        replyLines.clear();
+        if (reply[0] == '4' || reply[0] == '5')
+            refusal =
+                (command.empty() ? std::string("Server greeting") : command + " refused") + ": " + reply;
+        else
+            refusal.clear();
+    }
 };
 
 int watchExchange(CURL*, curl_infotype type, char* data, size_t size, void* user)
 {
     auto* watch = static_cast<Watch*>(user);
-    if (type == CURLINFO_HEADER_OUT && size >= 5 && std::equal(data, data + 5, "AUTH "))
-        watch->sentAuth = true;
-    if (type == CURLINFO_HEADER_IN) {
-        watch->lastReply.assign(data, std::min<size_t>(size, 200));
-        std::erase_if(watch->lastReply, [](char c) { return static_cast<unsigned char>(c) < 32; });
+    if (type != CURLINFO_HEADER_OUT && type != CURLINFO_HEADER_IN)
+        return 0;
+    std::string_view chunk(data, size);
+    while (!chunk.empty()) {
+        const size_t end = std::min(chunk.find('\n'), chunk.size() - 1);
+        const std::string_view line = chunk.substr(0, end + 1);
+        if (type == CURLINFO_HEADER_OUT)
+            watch->sent(line);
+        else
+            watch->received(line);
+        chunk.remove_prefix(line.size());
     }
     return 0;
 }
@@ -219,27 +312,26 @@ struct Envelope {
     QByteArray message;
 };
 
+// How one connection runs: with or without the login, STARTTLS when offered or never, the certificate
+// verified or not.
+struct Mode {
+    bool withCredentials = false;
+    bool startTls = true;
+    bool verify = false;
+};
+
 struct Attempt {
     CURLcode code = CURLE_OK;
     std::string error;
     Watch watch;
 };
 
-// The failure's text, with the server's reply when the server refused.
-std::string failureText(CURLcode code, const char* errorBuffer, const std::string& lastReply)
-{
-    std::string text = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code);
-    if (!lastReply.empty() && (lastReply[0] == '4' || lastReply[0] == '5'))
-        text += " (server reply: " + lastReply + ")";
-    return text;
-}
-
 long replySeconds(std::chrono::milliseconds timeout)
 {
     return std::max<long>(1, static_cast<long>((timeout.count() + 999) / 1000));
 }
 
-Attempt runExchange(const SmtpServer& server, const Envelope& envelope, bool withCredentials)
+Attempt runExchange(const SmtpServer& server, const Envelope& envelope, const Mode& mode)
 {
     Attempt attempt;
     std::unique_ptr<CURL, CurlFree> curl(curl_easy_init());
@@ -268,13 +360,13 @@ Attempt runExchange(const SmtpServer& server, const Envelope& envelope, bool wit
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer.data());
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(server.connectTimeout.count()));
     curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, replySeconds(server.replyTimeout));
-    curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(mode.startTls ? CURLUSESSL_TRY : CURLUSESSL_NONE));
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, mode.verify ? 1L : 0L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, mode.verify ? 2L : 0L);
     const QByteArray caFile = server.caFile.toLocal8Bit();
     if (!caFile.isEmpty())
         curl_easy_setopt(h, CURLOPT_CAINFO, caFile.constData());
-    if (withCredentials) {
+    if (mode.withCredentials) {
         curl_easy_setopt(h, CURLOPT_USERNAME, login.constData());
         curl_easy_setopt(h, CURLOPT_PASSWORD, password.constData());
         curl_easy_setopt(h, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
@@ -282,6 +374,7 @@ Attempt runExchange(const SmtpServer& server, const Envelope& envelope, bool wit
     curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, watchExchange);
     curl_easy_setopt(h, CURLOPT_DEBUGDATA, &attempt.watch);
     curl_easy_setopt(h, CURLOPT_VERBOSE, 1L); // feeds watchExchange only; nothing is written anywhere
+    // "<>" is the null reverse-path of an empty sender.
     curl_easy_setopt(h, CURLOPT_MAIL_FROM, ("<" + envelope.from + ">").constData());
     curl_easy_setopt(h, CURLOPT_MAIL_RCPT, recipients.get());
     curl_easy_setopt(h, CURLOPT_READFUNCTION, readUpload);
@@ -292,8 +385,43 @@ Attempt runExchange(const SmtpServer& server, const Envelope& envelope, bool wit
     curl.reset(); // sends QUIT and closes the connection
     password.fill('\0');
     if (attempt.code != CURLE_OK)
-        attempt.error = failureText(attempt.code, errorBuffer.data(), attempt.watch.lastReply);
+        attempt.error = errorBuffer[0] != '\0' ? errorBuffer.data() : curl_easy_strerror(attempt.code);
     return attempt;
+}
+
+bool isTlsFailure(CURLcode code)
+{
+    switch (code) {
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_ISSUER_ERROR:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// STARTTLS went out and the secure connection never carried a command.
+bool tlsFailed(const Attempt& attempt)
+{
+    return attempt.watch.sentStartTls && !attempt.watch.tlsUp && isTlsFailure(attempt.code);
+}
+
+// The failure's text: the server's refusal when it refused, else the client's.
+std::string failureText(const Attempt& attempt, const Mode& mode)
+{
+    if (!attempt.watch.refusal.empty())
+        return attempt.watch.refusal;
+    std::string text = attempt.error.empty() ? curl_easy_strerror(attempt.code) : attempt.error;
+    if (mode.withCredentials && tlsFailed(attempt))
+        text = std::string("The SMTP server offers STARTTLS, but ") +
+               (attempt.code == CURLE_PEER_FAILED_VERIFICATION ? "its certificate could not be verified"
+                                                               : "no secure connection could be set up") +
+               " (" + text + "); the login was not sent";
+    return text;
 }
 
 void initCurlOnce()
@@ -308,7 +436,7 @@ SmtpResult sendSmtpMail(const SmtpServer& server, const SmtpMail& mail)
 {
     Envelope envelope;
     try {
-        const Mailbox from = parseMailbox(mail.from);
+        const Mailbox from = parseMailbox(mail.from, true);
         const QList<Mailbox> to = parseRecipients(mail.recipients);
         envelope.url = serverUrl(server);
         envelope.from = from.address;
@@ -319,15 +447,23 @@ SmtpResult sendSmtpMail(const SmtpServer& server, const SmtpMail& mail)
         return {false, QString::fromUtf8(e.what())};
     }
     initCurlOnce();
-    const bool withCredentials = !server.login.isEmpty();
-    Attempt attempt = runExchange(server, envelope, withCredentials);
+    // A login goes only over a verified connection, or in clear to a server that offers no STARTTLS. Without
+    // one the mail goes as it would in clear: encrypted when possible, verified or not.
+    Mode mode;
+    mode.withCredentials = !server.login.isEmpty();
+    mode.verify = mode.withCredentials;
+    Attempt attempt = runExchange(server, envelope, mode);
     // Restricted to LOGIN, libcurl refuses before any mail command when the server offers AUTH without LOGIN;
     // the mail then goes without authentication.
-    if (withCredentials && attempt.code == CURLE_LOGIN_DENIED && !attempt.watch.sentAuth)
-        attempt = runExchange(server, envelope, false);
+    if (mode.withCredentials && attempt.code == CURLE_LOGIN_DENIED && !attempt.watch.sentAuth) {
+        mode = Mode{};
+        attempt = runExchange(server, envelope, mode);
+    }
+    if (!mode.withCredentials && tlsFailed(attempt) && !attempt.watch.sentMail) {
+        mode.startTls = false;
+        attempt = runExchange(server, envelope, mode);
+    }
     if (attempt.code == CURLE_OK)
         return {true, {}};
-    if (attempt.error.empty())
-        attempt.error = curl_easy_strerror(attempt.code);
-    return {false, QString::fromUtf8(attempt.error.c_str())};
+    return {false, QString::fromUtf8(failureText(attempt, mode).c_str())};
 }

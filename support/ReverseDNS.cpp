@@ -224,6 +224,7 @@ struct TReverseDNS::State {
             if (value->Value.empty())
                 ++unknown;
         } catch (...) {
+            // The line stays as it was (a queued one is looked up in the next pass); the pass goes on.
         }
     }
 
@@ -242,6 +243,7 @@ TReverseDNS::TReverseDNS(LookupFunction lookup, std::chrono::milliseconds closeW
         try {
             state->run();
         } catch (...) {
+            // An unexpected failure ends the lookups; marked ended, the resolver's destruction need not wait.
         }
         state->markEnded();
     });

@@ -1,5 +1,6 @@
 // Alerts: the file-change and text alerts with their sounds and the restore of the program, the alert
 // switch, the alarm expression and the alarm indicator.
+#include "platform/SoundBackend.h"
 #include "tailwindow/DateTimeText.h"
 #include "tailwindow/TailPass.h"
 #include "tailwindow/WindowControls.h"
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMediaPlayer>
+#include <QThread>
 #include <QUrl>
 
 #include <chrono>
@@ -65,6 +67,7 @@ void TFormTail::CheckBoxAlertClick()
             FormAlerts->hide();
         }
     } catch (...) {
+        // Showing the alerts window is best effort; the check box has changed all the same.
     }
 }
 
@@ -110,6 +113,7 @@ bool TFormTail::DoTextAlert(const QString& alarm, const QString& line, const QSt
         if (FormAlerts && !FormAlerts->isVisible())
             FormAlerts->show();
     } catch (...) {
+        // The alerts window is best effort; the restore, the sound and the e-mail follow all the same.
     }
     if (params.AlertBtf)
         restoreIfMinimized(programMinimized());
@@ -145,10 +149,36 @@ void TFormTail::playSound(const QString& fileName)
             TailPass().PlaySound(fileName);
             return;
         }
+        pendingSound_ = fileName;
+        if (MediaPlayer1)
+            playPendingSound();
+        else if (!soundCheck_)
+            startSoundBackendCheck();
+    } catch (...) {
+    }
+}
+
+// A player whose backend lacks a part crashes inside the backend, so none is made before the check passed;
+// where it fails, no sound plays at all.
+void TFormTail::startSoundBackendCheck()
+{
+    soundCheck_ = QThread::create([] { soundBackendCanPlay(); });
+    soundCheck_->setParent(this);
+    connect(soundCheck_, &QThread::finished, this, [this] {
+        if (soundBackendCanPlay())
+            playPendingSound();
+    });
+    soundCheck_->start();
+}
+
+void TFormTail::playPendingSound()
+{
+    try {
         QMediaPlayer* player = mediaPlayer();
         player->stop();
-        player->setSource(QUrl::fromLocalFile(fileName));
+        player->setSource(QUrl::fromLocalFile(pendingSound_));
         player->play();
     } catch (...) {
+        // A sound that cannot play is dropped without a message.
     }
 }

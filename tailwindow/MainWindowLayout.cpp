@@ -2,6 +2,7 @@
 #include "tailwindow/fTail.h"
 
 #include "dialogs/Anchors.h"
+#include "dialogs/PasteGuard.h"
 #include "dialogs/SpinEdit.h"
 #include "tailwindow/TailPass.h"
 #include "tailwindow/TrayIcon.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -113,6 +115,8 @@ TFormTail::TFormTail(QWidget* parent) : QWidget(parent)
 TFormTail::~TFormTail()
 {
     WaitForTailPass();
+    if (soundCheck_)
+        soundCheck_->wait();
     FormDestroy();
     if (mainWindowLink() == this)
         registerMainWindowLink(nullptr);
@@ -225,7 +229,7 @@ void TFormTail::createTextPanel()
     MemoTail = placed(new TTailMemo(RzPanel2), 0, 13, 628, 290);
     MemoTail->setFont(QFont(QStringLiteral("Courier New"), 8));
 
-    RichEditPrint = new QTextEdit(RzPanel2);
+    RichEditPrint = new TRichEdit(RzPanel2);
     RichEditPrint->setPlainText(QStringLiteral("RichEditPrint"));
     RichEditPrint->hide();
 

@@ -146,19 +146,6 @@ const TailParamRec& TailParamValues()
     return TailParam ? TailParam->Rec : none;
 }
 
-QString SendAlertMailRequest(const TAlertMailRequest& request)
-{
-    try {
-        SendAlertMail(request.Values, request.FileName, request.Alarm, request.Line, request.Transport);
-        return {};
-    } catch (const std::exception& e) {
-        const QString text = QString::fromUtf8(e.what());
-        return text.isEmpty() ? QStringLiteral("the alert e-mail failed") : text;
-    } catch (...) {
-        return QStringLiteral("the alert e-mail failed");
-    }
-}
-
 // --- TTailPass ---
 
 TTailPass::TTailPass(TFormTail& form) : form_(form)
@@ -172,6 +159,7 @@ TTailPass::TTailPass(TFormTail& form) : form_(form)
 
 TTailPass::~TTailPass()
 {
+    mailSender_.reset(); // posts nothing from here on
     QObject::disconnect(textWatch_);
 }
 
@@ -290,9 +278,7 @@ void TTailPass::readOnWindowThread()
     };
     hooks.Yield = handleWindowMessages;
     handleWindowMessages();
-    const TTailReadOutcome outcome = RunTailRead(job_, *processor_, hooks);
-    if (const std::optional<TAlertMailRequest> mail = ApplyOutcome(outcome))
-        sendMailOffWindowThread(*mail);
+    ApplyOutcome(RunTailRead(job_, *processor_, hooks));
 }
 
 void TTailPass::ShowResolvedName(const QString& fileName)
@@ -312,15 +298,15 @@ void TTailPass::ShowState(const QString& text)
         form_.RzStatusPanesSTATE->setText(text);
 }
 
-// R3, then R5 unless an e-mail is due.
-std::optional<TAlertMailRequest> TTailPass::ApplyOutcome(const TTailReadOutcome& outcome)
+// R3, then R5; a due e-mail goes to the sender, so the tick measures the read alone.
+void TTailPass::ApplyOutcome(const TTailReadOutcome& outcome)
 {
     outcome_ = outcome;
-    std::optional<TAlertMailRequest> mail;
     try {
         switch (outcome.Kind) {
         case TTailReadKind::Read:
-            mail = applyRead(outcome);
+            if (std::optional<TAlertMailRequest> mail = applyRead(outcome))
+                sendMail(std::move(*mail));
             break;
         case TTailReadKind::Missing:
             applyMissing(outcome);
@@ -331,13 +317,10 @@ std::optional<TAlertMailRequest> TTailPass::ApplyOutcome(const TTailReadOutcome&
         }
     } catch (const std::exception& e) {
         showException(QString::fromUtf8(e.what()));
-        mail.reset();
     } catch (...) {
-        mail.reset();
+        // A failure without a text leaves the view as it is; the tick ends all the same.
     }
-    if (!mail)
-        endTick(true);
-    return mail;
+    endTick(true);
 }
 
 std::optional<TAlertMailRequest> TTailPass::applyRead(const TTailReadOutcome& out)
@@ -356,6 +339,7 @@ std::optional<TAlertMailRequest> TTailPass::applyRead(const TTailReadOutcome& ou
     try {
         showStatusPanes(out);
     } catch (...) {
+        // The panes only describe the read; its lines are shown already and the alarm still runs.
     }
     const QString alarm = w.RzComboBoxAlarm->currentText();
     if (w.CheckBoxAlert->isChecked() && alarm.isEmpty() && textChanged_)
@@ -454,32 +438,21 @@ void TTailPass::showException(const QString& text)
     form_.RzStatusPaneINFO->setText(QStringLiteral("Exception : ") + text);
 }
 
-void TTailPass::sendMailOffWindowThread(const TAlertMailRequest& request)
+void TTailPass::sendMail(TAlertMailRequest request)
 {
-    TFormTail* form = &form_;
-    QThread* sender = QThread::create([this, form, request] {
-        const QString error = SendAlertMailRequest(request);
-        QMetaObject::invokeMethod(
-            form, [this, error] { FinishAfterMail(error); }, Qt::QueuedConnection);
-    });
-    QObject::connect(sender, &QThread::finished, sender, &QObject::deleteLater);
-    if (StartThread && StartThread(*sender, QThread::NormalPriority)) {
-        mailThread_ = sender;
-        offThread_ = true;
-        return;
-    }
-    delete sender;
-    FinishAfterMail(SendAlertMailRequest(request));
+    if (!mailSender_)
+        mailSender_ = std::make_unique<TAlertMailSender>([this](const TAlertMailOutcome& outcome) {
+            QMetaObject::invokeMethod(
+                &form_, [this, outcome] { showMailOutcome(outcome); }, Qt::QueuedConnection);
+        });
+    mailSender_->Send(std::move(request));
 }
 
-void TTailPass::FinishAfterMail(const QString& error)
+void TTailPass::showMailOutcome(const TAlertMailOutcome& outcome)
 {
-    try {
-        if (!error.isEmpty())
-            showException(error);
-    } catch (...) {
-    }
-    endTick(true);
+    const QString text = AlertMailOutcomeText(outcome);
+    if (!text.isEmpty())
+        form_.RzStatusPaneINFO->setText(text);
 }
 
 // R5 for a read tick (steps 1 to 5), the last two steps for a countdown tick.
@@ -503,6 +476,7 @@ void TTailPass::endTick(bool readTick)
         if (form_.FTailStatus == tsStart)
             showWaitingText();
     } catch (...) {
+        // Display and the refresh period, done again by the next pass; the busy mark clears in any case.
     }
 }
 
@@ -582,6 +556,7 @@ void TTailPass::RunHandOvers()
         try {
             step.run();
         } catch (...) {
+            // A failed step still counts as run: its thread waits for its ticket.
         }
         lock.lock();
         ticketsDone_ = step.ticket;
@@ -599,6 +574,4 @@ void TTailPass::WaitUntilIdle()
     }
     if (worker_)
         worker_->wait();
-    if (mailThread_)
-        mailThread_->wait();
 }

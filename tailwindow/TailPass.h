@@ -1,8 +1,8 @@
 #pragma once
 // The tail pass's own state beside the main window: the line processor with the filter and alarm
-// expressions, what the tick in progress took and found, the worker, and the points tests replace (clock,
-// sound player, mail transport, thread starter). Window thread only, but for the processor and the
-// expressions, which the one read in progress uses on its own thread.
+// expressions, what the tick in progress took and found, the worker, the alert e-mail sender, and the points
+// tests replace (clock, sound player, mail transport, thread starter). Window thread only, but for the
+// processor and the expressions, which the one read in progress uses on its own thread.
 #include "platform/Regex.h"
 #include "tailwindow/AlertMail.h"
 #include "tailwindow/TailRead.h"
@@ -15,22 +15,11 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 
 class TBaseTailFile;
-
-// The e-mail of a text alert, with the SMTP values taken when the read began.
-struct TAlertMailRequest {
-    TAlertMailValues Values;
-    QString FileName;
-    QString Alarm;
-    QString Line;
-    TMailTransport Transport;
-};
-
-// Sends the e-mail; the failure's text, empty when it went out.
-QString SendAlertMailRequest(const TAlertMailRequest& request);
 
 class TTailPass {
 public:
@@ -65,10 +54,8 @@ public:
     // Hand-overs of a read, on the window thread.
     void ShowResolvedName(const QString& fileName);
     void ShowState(const QString& text);
-    // R3; also the end of the tick when no e-mail is due, else the e-mail to send.
-    std::optional<TAlertMailRequest> ApplyOutcome(const TTailReadOutcome& outcome);
-    // The e-mail's failure (empty when sent), then the end of the tick.
-    void FinishAfterMail(const QString& error);
+    // R3, handing a due alert e-mail to the sender, then the end of the tick.
+    void ApplyOutcome(const TTailReadOutcome& outcome);
     void RefreshReset();
     // Handles window messages while another thread holds the tick (a read on the window thread is never
     // waited for: it ends when the handler that waits returns), then lets the threads end.
@@ -78,6 +65,8 @@ public:
     const TBaseTailFile& Settings() const;
     // The text last put into the text area; empty when something else has changed the text area since.
     const std::optional<QString>& ShownText() const { return shownText_; }
+    // Alert e-mails handed to the sender and not yet sent.
+    int MailsPending() const { return mailSender_ ? mailSender_->Pending() : 0; }
 
     static bool startThread(QThread& thread, QThread::Priority priority);
 
@@ -93,7 +82,8 @@ private:
     void updateDisplay(const QString& text);
     void putText(const QString& text);
     void showStatusPanes(const TTailReadOutcome& out);
-    void sendMailOffWindowThread(const TAlertMailRequest& request);
+    void sendMail(TAlertMailRequest request);
+    void showMailOutcome(const TAlertMailOutcome& outcome);
     void showException(const QString& text);
     void endTick(bool readTick);
     void adaptRefreshPeriod();
@@ -121,13 +111,12 @@ private:
     // The read tick in progress.
     Clock::time_point readStart_{};
     bool textChanged_ = false;
-    bool offThread_ = false; // a worker or the e-mail's thread finishes this tick
+    bool offThread_ = false; // a worker finishes this tick
     TTailReadJob job_;
     TAlertMailValues mailValues_;
     std::optional<TTailReadOutcome> outcome_;
 
     QPointer<QThread> worker_;
-    QPointer<QThread> mailThread_;
 
     struct Step {
         std::uint64_t ticket;
@@ -138,4 +127,7 @@ private:
     std::deque<Step> handOvers_;
     std::uint64_t ticketsGiven_ = 0;
     std::uint64_t ticketsDone_ = 0;
+
+    // Made with the first alert e-mail; its outcomes are posted to the window thread.
+    std::unique_ptr<TAlertMailSender> mailSender_;
 };

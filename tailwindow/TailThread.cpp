@@ -24,10 +24,5 @@ void TTailThread::Execute()
         outcome.Kind = TTailReadKind::Failed;
         outcome.Error = QStringLiteral("unexpected failure of the read");
     }
-    std::optional<TAlertMailRequest> mail;
-    pass_.HandOver([&] { mail = pass_.ApplyOutcome(outcome); });
-    if (!mail)
-        return;
-    const QString error = SendAlertMailRequest(*mail);
-    pass_.HandOver([&] { pass_.FinishAfterMail(error); });
+    pass_.HandOver([&] { pass_.ApplyOutcome(outcome); });
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The worker of one read: runs the reading steps and the alert e-mail off the window thread and hands
-// every result to the window thread, waiting until it is handled there.
+// The worker of one read: runs the reading steps off the window thread and hands every result to the window
+// thread, waiting until it is handled there.
 #include "tailwindow/TailRead.h"
 
 #include <QThread>

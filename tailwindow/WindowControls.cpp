@@ -134,7 +134,7 @@ QStringList TSortedComboBox::Items() const
     return items;
 }
 
-TTailMemo::TTailMemo(QWidget* parent) : QPlainTextEdit(parent)
+TTailMemo::TTailMemo(QWidget* parent) : TMemo(parent)
 {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -200,12 +200,12 @@ void TTailMemo::SetText(const QString& text)
 void TTailMemo::mousePressEvent(QMouseEvent* event)
 {
     emit mousePressed(event->button());
-    QPlainTextEdit::mousePressEvent(event);
+    TMemo::mousePressEvent(event);
 }
 
 void TTailMemo::mouseReleaseEvent(QMouseEvent* event)
 {
-    QPlainTextEdit::mouseReleaseEvent(event);
+    TMemo::mouseReleaseEvent(event);
     emit mouseReleased(event->button());
 }
 
@@ -217,7 +217,7 @@ void TTailMemo::wheelEvent(QWheelEvent* event)
     if (handled)
         event->accept();
     else
-        QPlainTextEdit::wheelEvent(event);
+        TMemo::wheelEvent(event);
 }
 
 void TTailMemo::contextMenuEvent(QContextMenuEvent* event)
@@ -229,7 +229,7 @@ void TTailMemo::contextMenuEvent(QContextMenuEvent* event)
     else if (popup_)
         popup_->popup(event->globalPos());
     else
-        QPlainTextEdit::contextMenuEvent(event);
+        TMemo::contextMenuEvent(event);
 }
 
 TPaintPanel::TPaintPanel(QWidget* parent) : QFrame(parent)

@@ -3,6 +3,7 @@
 // buttons that report clicks and releases, a combo box with a sorted history, the text area with its mouse
 // events, a panel painted by its owner and the status bar panes.
 #include "dialogs/DialogWidgets.h" // the font and the controls the main window shares with the dialogs
+#include "dialogs/PasteGuard.h"
 #include "dialogs/SpinEdit.h"
 
 #include <QColor>
@@ -85,7 +86,7 @@ public:
 };
 
 // The text area: plain text, with the mouse, wheel and context-menu events of the main window.
-class TTailMemo : public QPlainTextEdit {
+class TTailMemo : public TMemo {
     Q_OBJECT
 public:
     explicit TTailMemo(QWidget* parent);

@@ -28,6 +28,7 @@ class QMenu;
 class QPainter;
 class QPushButton;
 class QTextEdit;
+class QThread;
 class QTimer;
 class QToolButton;
 
@@ -85,7 +86,7 @@ public:
     void ShowScrollIndicator(bool atBottom);
     void UpdateMemoColor();
     void UpdateAlarmIndicator();
-    // The media player, made when first used.
+    // The media player, made when first used (once the backend check found that it can play).
     QMediaPlayer* mediaPlayer();
 
     // --- Tail status: the one way between stopped and tailing ---
@@ -104,7 +105,7 @@ public:
 
     // --- Alerts ---
     void DoFileChangeAlert(const QString& fileName);
-    // Steps 1 to 5 of a text alert; true when its e-mail is due (the tail pass sends it off this thread).
+    // Steps 1 to 5 of a text alert; true when its e-mail is due (the tail pass hands it to its e-mail sender).
     bool DoTextAlert(const QString& alarm, const QString& line, const QString& fileName);
     void PlayFileChangeSound();
 
@@ -114,8 +115,8 @@ public:
     // The pass's clock (steady; tests replace it through TailPass()). Start of tailing stamps
     // FLastSoundTime and FLastChangeTime with it.
     Clock::time_point Now();
-    // Handles window messages while a worker or the alert e-mail's thread holds the tick, then lets the
-    // thread end. The stop of tailing and the window's destruction wait with it.
+    // Handles window messages while a worker holds the tick, then lets the thread end. The stop of tailing
+    // and the window's destruction wait with it. An alert e-mail being sent never holds the tick.
     void WaitForTailPass();
     // The tail pass's own state: the line processor, the expressions, the worker, the injectable clock,
     // sound player, mail transport and thread starter.
@@ -341,9 +342,15 @@ private:
     void restoreIfMinimized(bool minimized);
     void playFileChangeSound(bool minimized);
     void playSound(const QString& fileName);
+    void startSoundBackendCheck();
+    void playPendingSound();
     void applyOpacity();
 
     QAudioOutput* audioOutput_ = nullptr;
+    // Runs the media backend check once, off the window thread; the last sound asked for meanwhile waits
+    // in pendingSound_ and plays when the backend can play.
+    QThread* soundCheck_ = nullptr;
+    QString pendingSound_;
     bool shownOnce_ = false;
     int switchDepth_ = 0;                // SetTailStatus runs (it waits and reads with events handled)
     TTailStatus pendingStatus_ = tsNone; // asked for meanwhile; the last request wins

@@ -1,6 +1,7 @@
 #include "tailwindow/fTailAlerts.h"
 
 #include "dialogs/Anchors.h"
+#include "dialogs/PasteGuard.h"
 #include "tailwindow/WindowControls.h"
 #include "tailwindow/WindowImages.h"
 
@@ -16,7 +17,7 @@ TFormAlerts::TFormAlerts(QWidget* parent) : QWidget(parent)
     setFont(designWindowFont());
     setGeometry(241, 191, kDesignClientWidth, kDesignClientHeight);
 
-    MemoAlert = new QPlainTextEdit(this);
+    MemoAlert = new TMemo(this);
     MemoAlert->setGeometry(8, 8, 433, 225);
     MemoAlert->setFont(QFont(QStringLiteral("Courier New"), 8));
     MemoAlert->setLineWrapMode(QPlainTextEdit::NoWrap);

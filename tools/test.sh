@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
+# A folder includes only the folders below it, and only their public headers.
+tools/check-layers.py
 
 jobs=${LUPEX_JOBS:-$(nproc)}
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0"
@@ -11,7 +13,8 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 # Qt's code generation can keep a stale cache when source files are added to an existing build tree:
-# start it afresh whenever the set of source files changed.
+# start it afresh whenever the set of source files changed. Kept rather than source lists in CMake: with
+# globbing, a new file needs no CMake edit and branches that add files merge without list conflicts.
 refresh_codegen() {
   local tree=$1 stamp
   stamp=$(git ls-files -co --exclude-standard -- '*.h' '*.cpp' 2>/dev/null | sort | md5sum)

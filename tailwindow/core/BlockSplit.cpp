@@ -59,7 +59,9 @@ struct Avx2Chunk {
 };
 
 using BaseChunk = Sse2Chunk;
-#else
+#endif
+
+// Plain byte compares: the loader where no vector unit is known, built everywhere for the tests.
 struct ByteChunk {
     const char* p;
 
@@ -73,6 +75,7 @@ struct ByteChunk {
     }
 };
 
+#if !defined(LUPEX_SPLIT_X86)
 using BaseChunk = ByteChunk;
 #endif
 
@@ -214,4 +217,10 @@ std::int64_t SplitBlock(char* data, std::int64_t n, bool killSpace, TLineProcess
 std::int64_t SplitBlockBaseline(char* data, std::int64_t n, bool killSpace, TLineProcessor& processor)
 {
     return killSpace ? splitBaseline<true>(data, n, processor) : splitBaseline<false>(data, n, processor);
+}
+
+std::int64_t SplitBlockBytewise(char* data, std::int64_t n, bool killSpace, TLineProcessor& processor)
+{
+    return killSpace ? splitWith<true, ByteChunk>(data, n, processor)
+                     : splitWith<false, ByteChunk>(data, n, processor);
 }

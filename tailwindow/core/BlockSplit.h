@@ -12,3 +12,6 @@ std::int64_t SplitBlock(char* data, std::int64_t n, bool killSpace, TLineProcess
 
 // The same without the instruction sets chosen at run time (the baseline of the build); for tests.
 std::int64_t SplitBlockBaseline(char* data, std::int64_t n, bool killSpace, TLineProcessor& processor);
+
+// The same with plain byte compares, the baseline where no vector unit is known; for tests.
+std::int64_t SplitBlockBytewise(char* data, std::int64_t n, bool killSpace, TLineProcessor& processor);

@@ -57,6 +57,13 @@ QJsonObject SmtpRecorder::record(int n) const
     return QJsonDocument::fromJson(readFile(out_.filePath(QString::number(n) + ".json"))).object();
 }
 
+QStringList SmtpRecorder::commands() const
+{
+    QStringList lines = QString::fromUtf8(readFile(out_.filePath("commands.log"))).split('\n');
+    lines.removeAll(QString());
+    return lines;
+}
+
 SilentServer::SilentServer(bool greets)
 {
     listener_ = socket(AF_INET, SOCK_STREAM, 0);

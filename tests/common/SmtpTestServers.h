@@ -26,6 +26,8 @@ public:
     QString certificate() const { return out_.filePath("cert.pem"); }
     int received() const;
     QJsonObject record(int n = 1) const;
+    // Every command line received so far, as it came over the wire (of AUTH only the mechanism).
+    QStringList commands() const;
 
 private:
     QTemporaryDir out_;

@@ -101,6 +101,8 @@ TEST(BlockSplitTest, EveryVariantSplitsLikeTheByteRules)
                 << testing::PrintToString(block) << " killSpace " << killSpace;
             ASSERT_EQ(splitWith(SplitBlockBaseline, block, killSpace), expected)
                 << testing::PrintToString(block) << " killSpace " << killSpace;
+            ASSERT_EQ(splitWith(SplitBlockBytewise, block, killSpace), expected)
+                << testing::PrintToString(block) << " killSpace " << killSpace;
         }
 }
 

@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -122,6 +124,65 @@ TEST_F(ParamTestMailThreaded, ServerThatNeverAnswersIsReportedWithinTheBound)
     EXPECT_EQ(outcome.icon, QMessageBox::Critical);
     EXPECT_FALSE(outcome.text.isEmpty());
     EXPECT_LT(outcome.shownAfterMs, 1000 + 2000);
+}
+
+// The rules of the alert e-mail hold for the test e-mail: the panel runs the same client.
+TEST_F(ParamTestMailThreaded, SameRulesAsTheAlertMail)
+{
+    struct Case {
+        const char* what;
+        QStringList serverOptions;
+        QString server, login, from;
+        QString text; // the message box's text
+        bool overTls;
+    };
+    const QString sent = "eMail is sent. Look for it !";
+    const std::vector<Case> cases = {
+        {"empty sender", {}, "127.0.0.1", {}, {}, sent, false},
+        {"self-signed STARTTLS without login",
+         {"--starttls"},
+         "127.0.0.1",
+         {},
+         "lupex@example.org",
+         sent,
+         true},
+        {"self-signed STARTTLS with login",
+         {"--starttls", "--login", "alice:s3cret"},
+         "127.0.0.1",
+         "alice",
+         "lupex@example.org",
+         "The SMTP server offers STARTTLS, but its certificate could not be verified",
+         false},
+        {"refused recipient",
+         {"--refuse-rcpt", "night@example.org"},
+         "127.0.0.1",
+         {},
+         "lupex@example.org",
+         "RCPT TO refused: 550 5.1.1 <night@example.org>: Recipient address rejected",
+         false},
+        {"port in the server field",
+         {},
+         "127.0.0.1:25",
+         {},
+         "lupex@example.org",
+         "SMTP server must be a host name or an address",
+         false},
+    };
+    for (const Case& c : cases) {
+        lupextest::SmtpRecorder recorder(c.serverOptions);
+        typeSmtp(c.server, recorder.port(), c.login, c.login.isEmpty() ? QString() : "s3cret");
+        panel.Edit_SMTPFrom->setText(c.from);
+        const Outcome outcome = sendAndWait();
+        EXPECT_TRUE(outcome.text.startsWith(c.text)) << c.what << ": " << outcome.text.toStdString();
+        const bool delivered = c.text == sent;
+        EXPECT_EQ(outcome.icon, delivered ? QMessageBox::Information : QMessageBox::Critical) << c.what;
+        ASSERT_EQ(recorder.received(), delivered ? 1 : 0) << c.what;
+        EXPECT_TRUE(recorder.commands().filter("AUTH").isEmpty()) << c.what;
+        if (!delivered)
+            continue;
+        EXPECT_EQ(recorder.record()["tls"].toBool(), c.overTls) << c.what;
+        EXPECT_EQ(recorder.record()["mail_from"].toString(), c.from.isEmpty() ? "<>" : c.from) << c.what;
+    }
 }
 
 TEST_F(ParamTestMailThreaded, EmptyServerShowsTheClientsError)

@@ -7,6 +7,7 @@
 #include "model/uParam.h"
 #include "support/X95.h"
 
+#include "common/EntryTexts.h"
 #include "common/TestUtil.h"
 
 #include <QAction>
@@ -39,11 +40,7 @@ const QString kMandatory = QStringLiteral("file name or alias is mandatory");
 // Every stored text of the defaults entry.
 QStringList defaultsTexts(const TDefTailFile& d)
 {
-    return {d.Path,          d.UserCmd,         d.Killspace,          d.Killline,          d.UseTabs,
-            d.Wrap,          d.TabsVal,         d.NewlineOnly,        d.Autooffset,        d.OffsetVal,
-            d.BufferVal,     d.Autotimer,       d.RefreshRate,        d.ReadMethod,        d.FontName,
-            d.FontSize,      d.FontColor,       d.KeepWindowSize,     d.WindowWidth,       d.WindowHeight,
-            d.FontStyleBold, d.FontStyleItalic, d.FontStyleUnderline, d.FontStyleStrikeOut};
+    return QStringList{d.Path} + lupextest::storedTexts(d);
 }
 
 class FileManagerTest : public ::testing::Test {

@@ -6,6 +6,7 @@
 #include "platform/Registry.h"
 #include "platform/SettingsPaths.h"
 
+#include "common/EntryTexts.h"
 #include "common/TestUtil.h"
 
 #include <QDir>
@@ -20,50 +21,19 @@ namespace {
 using lupextest::fixturePath;
 using lupextest::readFile;
 using lupextest::ScopedEnv;
+using lupextest::storedTexts;
 using lupextest::TempHome;
 using lupextest::writeFile;
 
 const QString kFilterSection = QStringLiteral("\\Software\\Hoskarn\\Dravnok\\filter");
 const QString kAlarmSection = QStringLiteral("\\Software\\Hoskarn\\Dravnok\\alarm");
 
-// Every stored text of an entry, to compare a list before its save with the list read back.
-std::vector<QString> textsOf(const TTailFile& e)
+// Every stored text of every entry, to compare a list before its save with the list read back.
+std::vector<QStringList> entriesOf(const TTailFileList& list)
 {
-    return {e.Path,
-            e.Enabled,
-            e.Alias,
-            e.Level,
-            e.State,
-            e.UserCmd,
-            e.Killspace,
-            e.Killline,
-            e.KeepWindowSize,
-            e.WindowWidth,
-            e.WindowHeight,
-            e.UseTabs,
-            e.Wrap,
-            e.NewlineOnly,
-            e.TabsVal,
-            e.Autooffset,
-            e.OffsetVal,
-            e.BufferVal,
-            e.Autotimer,
-            e.RefreshRate,
-            e.ReadMethod,
-            e.FontName,
-            e.FontSize,
-            e.FontColor,
-            e.FontStyleBold,
-            e.FontStyleItalic,
-            e.FontStyleUnderline,
-            e.FontStyleStrikeOut};
-}
-
-std::vector<std::vector<QString>> entriesOf(const TTailFileList& list)
-{
-    std::vector<std::vector<QString>> entries;
+    std::vector<QStringList> entries;
     for (int i = 0; i < list.Count(); ++i)
-        entries.push_back(textsOf(*list.RItems(i)));
+        entries.push_back(storedTexts(*list.RItems(i)));
     return entries;
 }
 

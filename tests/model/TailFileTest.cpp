@@ -3,6 +3,7 @@
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
 
+#include "common/EntryTexts.h"
 #include "common/TestUtil.h"
 
 #include <gtest/gtest.h>
@@ -12,35 +13,13 @@
 
 using lupextest::fixturePath;
 using lupextest::readFile;
+using lupextest::storedTexts;
 using lupextest::TempHome;
 using lupextest::writeFile;
 
 namespace {
 
 const QString kFiles = QStringLiteral("\\Software\\Hoskarn\\Dravnok\\files");
-
-// Every stored text of an entry, in the written order, to compare entries value for value.
-QStringList storedTexts(const TBaseTailFile& f)
-{
-    return {f.UserCmd,           f.Killspace,
-            f.Killline,          f.KeepWindowSize,
-            f.WindowWidth,       f.WindowHeight,
-            f.UseTabs,           f.Wrap,
-            f.NewlineOnly,       f.TabsVal,
-            f.Autooffset,        f.OffsetVal,
-            f.BufferVal,         f.Autotimer,
-            f.RefreshRate,       f.ReadMethod,
-            f.FontName,          f.FontSize,
-            f.FontColor,         f.FontStyleBold,
-            f.FontStyleItalic,   f.FontStyleUnderline,
-            f.FontStyleStrikeOut};
-}
-
-QStringList storedTexts(const TTailFile& f)
-{
-    return QStringList{f.Path, f.Enabled, f.Alias, f.Level, f.State} +
-           storedTexts(static_cast<const TBaseTailFile&>(f));
-}
 
 // A defaults entry and three entries: a file, a group and a file inside the group.
 struct SampleList {

@@ -121,25 +121,111 @@ TEST(SmtpClient, FallsBackToHeloWhenEhloIsRefused)
     EXPECT_FALSE(recorder.record()["extended_smtp"].toBool());
 }
 
-TEST(SmtpClient, UsesStartTlsWhenOfferedAndAuthenticatesOverIt)
+TEST(SmtpClient, EmptySenderIsTheNullReversePath)
 {
-    SmtpRecorder recorder({"--starttls", "--login", "alice:s3cret"});
-    SmtpServer server = recorder.server("alice", "s3cret");
-    server.caFile = recorder.certificate();
-    const SmtpResult result = sendSmtpMail(server, alertMail());
-    ASSERT_TRUE(result.ok) << result.error.toStdString();
-    const QJsonObject r = recorder.record();
-    EXPECT_TRUE(r["tls"].toBool());
-    EXPECT_EQ(r["login"].toString(), "alice");
+    SmtpRecorder recorder;
+    for (const QString& from : {QString(), QString("  "), QString("Lupex <>")}) {
+        SmtpMail mail = alertMail();
+        mail.from = from;
+        const SmtpResult result = sendSmtpMail(recorder.server(), mail);
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+    }
+    ASSERT_EQ(recorder.received(), 3);
+    const QStringList mailCommands = recorder.commands().filter("MAIL");
+    ASSERT_EQ(mailCommands.size(), 3);
+    for (const QString& command : mailCommands)
+        EXPECT_TRUE(command == "MAIL FROM:<>" || command.startsWith("MAIL FROM:<> "))
+            << command.toStdString();
+    const QJsonObject r = recorder.record(3);
+    EXPECT_EQ(r["rcpt_tos"].toArray().size(), 2);
+    EXPECT_FALSE(r["raw"].toString().contains("From:")) << "no From header without an address";
 }
 
-TEST(SmtpClient, RefusesAServerCertificateItCannotCheck)
+struct TlsCase {
+    const char* name;
+    QStringList serverOptions;
+    QString login;
+    bool trustCertificate;
+    bool delivered;
+    bool overTls;
+    const char* errorPart;
+};
+
+void PrintTo(const TlsCase& c, std::ostream* os)
 {
-    SmtpRecorder recorder({"--starttls"});
-    const SmtpResult result = sendSmtpMail(recorder.server(), alertMail());
-    EXPECT_FALSE(result.ok);
-    EXPECT_FALSE(result.error.isEmpty());
-    EXPECT_EQ(recorder.received(), 0);
+    *os << c.name;
+}
+
+class SmtpClientStartTls : public ::testing::TestWithParam<TlsCase> {};
+
+// The peer offers STARTTLS with a self-signed certificate.
+TEST_P(SmtpClientStartTls, ProtectsTheLoginAndOtherwiseDelivers)
+{
+    const TlsCase& c = GetParam();
+    SmtpRecorder recorder(c.serverOptions);
+    SmtpServer server = recorder.server(c.login, c.login.isEmpty() ? QString() : "s3cret");
+    if (c.trustCertificate)
+        server.caFile = recorder.certificate();
+    const SmtpResult result = sendSmtpMail(server, alertMail());
+    EXPECT_EQ(result.ok, c.delivered) << result.error.toStdString();
+    EXPECT_TRUE(result.error.contains(c.errorPart)) << result.error.toStdString();
+    ASSERT_EQ(recorder.received(), c.delivered ? 1 : 0);
+    if (c.delivered) {
+        const QJsonObject r = recorder.record();
+        EXPECT_EQ(r["tls"].toBool(), c.overTls);
+        EXPECT_EQ(r["login"].toString(), c.login);
+    } else {
+        EXPECT_TRUE(recorder.commands().filter("AUTH").isEmpty()) << "the password went to the peer";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SmtpClientStartTls,
+    ::testing::Values(
+        TlsCase{"login, certificate trusted",
+                {"--starttls", "--login", "alice:s3cret"},
+                "alice",
+                true,
+                true,
+                true,
+                ""},
+        TlsCase{"login, certificate not trusted",
+                {"--starttls", "--login", "alice:s3cret"},
+                "alice",
+                false,
+                false,
+                false,
+                "The SMTP server offers STARTTLS, but its certificate could not be verified"},
+        TlsCase{"login, no secure connection",
+                {"--starttls", "--broken-tls", "--login", "alice:s3cret"},
+                "alice",
+                true,
+                false,
+                false,
+                "no secure connection could be set up"},
+        TlsCase{"no login, certificate not trusted", {"--starttls"}, {}, false, true, true, ""},
+        TlsCase{
+            "no login, no secure connection", {"--starttls", "--broken-tls"}, {}, false, true, false, ""}));
+
+TEST(SmtpClient, RefusalCarriesTheCommandAndTheServersWholeReply)
+{
+    const std::pair<QStringList, QString> cases[] = {
+        {{}, "RCPT TO refused: 550 5.1.1 <night@example.org>: Recipient address rejected"},
+        {{"--refusal",
+          "550-5.1.1 <%s>: no such user|550-5.1.1 see the directory|550 5.1.1 mailbox unavailable"},
+         "RCPT TO refused: 550 5.1.1 <night@example.org>: no such user 5.1.1 see the directory 5.1.1 mailbox "
+         "unavailable"},
+        {{"--refusal", "451 4.3.0 <%s>: try again later"},
+         "RCPT TO refused: 451 4.3.0 <night@example.org>: try again later"},
+    };
+    for (const auto& [options, error] : cases) {
+        SmtpRecorder recorder(QStringList{"--refuse-rcpt", "night@example.org"} + options);
+        const SmtpResult result = sendSmtpMail(recorder.server(), alertMail());
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error, error);
+        EXPECT_EQ(recorder.received(), 0);
+        EXPECT_EQ(recorder.commands().back(), "QUIT") << "the reply of QUIT does not replace the refusal";
+    }
 }
 
 struct RefusedCase {
@@ -178,9 +264,36 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"angle bracket in recipient", "127.0.0.1", "a@b.org", "x@y.org>", "\"<\" or \">\""},
         RefusedCase{"unclosed bracket", "127.0.0.1", "a@b.org", "Bob <x@y.org", "\"<\" or \">\""},
         RefusedCase{"no recipient", "127.0.0.1", "a@b.org", " , ", "No recipient"},
-        RefusedCase{"empty sender", "127.0.0.1", "", "x@y.org", "empty"},
-        RefusedCase{"empty server", "", "a@b.org", "x@y.org", "No SMTP server"},
-        RefusedCase{"server with user part", "user@127.0.0.1", "a@b.org", "x@y.org", "not valid"}));
+        RefusedCase{"empty recipient", "127.0.0.1", "", "x@y.org, Bob <>", "An e-mail address is empty"},
+        RefusedCase{"empty server", " ", "a@b.org", "x@y.org", "No SMTP server"}));
+
+// What the SMTP server field may hold: a host name or an address, never a port or anything else.
+TEST(SmtpClient, ServerFieldTakesOnlyAHostNameOrAnAddress)
+{
+    const char* const refused[] = {"127.0.0.1:2525", "mail.example.org:25", "user@127.0.0.1", "mail example",
+                                   "a..b",           "-mail.example.org",   "[127.0.0.1]",    "smtp://host",
+                                   "1.2.3",          "999.1.1.1",           "fe80::1%eth0",   "h\xc3\xb4te"};
+    for (const char* host : refused) {
+        SmtpServer server;
+        server.host = QString::fromUtf8(host);
+        server.port = 1;
+        const SmtpResult result = sendSmtpMail(server, alertMail());
+        EXPECT_EQ(result.error, "SMTP server must be a host name or an address") << host;
+    }
+    // Taken: the failure is the connection's own (nothing listens on port 1).
+    for (const char* host : {"127.0.0.1", "::1", "[::1]", "localhost", "LOCALHOST.", " localhost "}) {
+        SmtpServer server;
+        server.host = host;
+        server.port = 1;
+        const SmtpResult result = sendSmtpMail(server, alertMail());
+        EXPECT_FALSE(result.ok) << host;
+        EXPECT_NE(result.error, "SMTP server must be a host name or an address") << host;
+    }
+    SmtpRecorder recorder;
+    SmtpServer server = recorder.server();
+    server.host = "localhost";
+    EXPECT_TRUE(sendSmtpMail(server, alertMail()).ok);
+}
 
 struct SilentCase {
     const char* name;

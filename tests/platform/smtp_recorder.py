@@ -2,7 +2,8 @@
 """A real SMTP server on 127.0.0.1 for the e-mail tests: aiosmtpd, recording every message it receives.
 
 Each message becomes <out>/<n>.json with the envelope, the decoded headers and body, how the session
-authenticated and whether it ran over TLS. Prints "READY <port>" once it accepts connections and runs until
+authenticated and whether it ran over TLS. Every command line received goes to <out>/commands.log as it came
+over the wire (of AUTH only the mechanism). Prints "READY <port>" once it accepts connections and runs until
 stdin closes.
 
 Options:
@@ -10,12 +11,17 @@ Options:
   --login USER:PASS    offer AUTH and accept only these credentials (else AUTH is offered only after STARTTLS)
   --exclude-login      with --login: offer AUTH without the LOGIN mechanism
   --refuse-ehlo        answer EHLO with 502, so clients fall back to HELO
-  --starttls           offer STARTTLS with a certificate made for 127.0.0.1 (written to DIR/cert.pem)
+  --starttls           offer STARTTLS with a self-signed certificate made for 127.0.0.1 (written to DIR/cert.pem)
+  --broken-tls         with --starttls: accept STARTTLS, then fail every TLS handshake
+  --refuse-rcpt ADDR   answer RCPT TO for this address with 550 5.1.1 (may be given more than once)
+  --refusal TEXT       the reply to a refused RCPT TO in place of the 550 5.1.1 line; "%s" stands for the
+                       address and "|" separates the lines of a multi-line reply
 """
 import argparse
 import email
 import email.policy
 import json
+import logging
 import os
 import socket
 import ssl
@@ -27,9 +33,17 @@ from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 
 class Recorder:
-    def __init__(self, out):
+    def __init__(self, out, refused, refusal):
         self.out = out
         self.count = 0
+        self.refused = refused
+        self.refusal = refusal
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address in self.refused:
+            return (self.refusal % address).replace("|", "\r\n")
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
         message = email.message_from_bytes(envelope.original_content, policy=email.policy.default)
@@ -60,6 +74,20 @@ class Recorder:
 
 class RecordingSMTP(SMTP):
     refuse_ehlo = False
+    commands_log = None
+
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, **kwargs)
+        for name, method in list(self._smtp_methods.items()):
+            self._smtp_methods[name] = self._logged(name, method)
+
+    def _logged(self, name, method):
+        async def run(arg):
+            shown = arg if name != "AUTH" or arg is None else arg.split()[0]
+            with open(self.commands_log, "a", encoding="utf-8") as f:
+                f.write(name + ("" if shown is None else " " + shown) + "\n")
+            return await method(arg)
+        return run
 
     async def smtp_EHLO(self, hostname):
         if self.refuse_ehlo:
@@ -79,7 +107,7 @@ def free_port():
         return s.getsockname()[1]
 
 
-def make_tls_context(folder):
+def make_tls_context(folder, broken):
     cert = os.path.join(folder, "cert.pem")
     key = os.path.join(folder, "key.pem")
     subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
@@ -87,6 +115,10 @@ def make_tls_context(folder):
                     "-addext", "subjectAltName=IP:127.0.0.1"], check=True, capture_output=True)
     context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
     context.load_cert_chain(cert, key)
+    logging.getLogger("mail.log").setLevel(logging.CRITICAL)  # handshakes that fail are expected
+    if broken:
+        context.set_ciphers("aNULL")  # no cipher any client offers
+        context.maximum_version = ssl.TLSVersion.TLSv1_2
     return context
 
 
@@ -97,6 +129,9 @@ def main():
     parser.add_argument("--exclude-login", action="store_true")
     parser.add_argument("--refuse-ehlo", action="store_true")
     parser.add_argument("--starttls", action="store_true")
+    parser.add_argument("--broken-tls", action="store_true")
+    parser.add_argument("--refuse-rcpt", action="append", default=[])
+    parser.add_argument("--refusal", default="550 5.1.1 <%s>: Recipient address rejected")
     args = parser.parse_args()
 
     smtp_options = {}
@@ -112,11 +147,13 @@ def main():
         if args.exclude_login:
             smtp_options["auth_exclude_mechanism"] = ["LOGIN"]
     if args.starttls:
-        smtp_options["tls_context"] = make_tls_context(args.out)
+        smtp_options["tls_context"] = make_tls_context(args.out, args.broken_tls)
     RecordingSMTP.refuse_ehlo = args.refuse_ehlo
+    RecordingSMTP.commands_log = os.path.join(args.out, "commands.log")
 
     port = free_port()
-    controller = RecordingController(Recorder(args.out), hostname="127.0.0.1", port=port, **smtp_options)
+    controller = RecordingController(Recorder(args.out, args.refuse_rcpt, args.refusal), hostname="127.0.0.1", port=port,
+                                     **smtp_options)
     controller.start()
     print("READY %d" % port, flush=True)
     try:

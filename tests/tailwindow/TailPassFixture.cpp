@@ -3,6 +3,7 @@
 #include "support/X95System.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QTest>
 
@@ -61,6 +62,13 @@ void TailPassFixture::readNow()
 bool TailPassFixture::waitIdle(int milliseconds)
 {
     return QTest::qWaitFor([this] { return !w.FBusy; }, milliseconds);
+}
+
+bool TailPassFixture::waitForMails(int milliseconds)
+{
+    const bool sent = QTest::qWaitFor([this] { return w.TailPass().MailsPending() == 0; }, milliseconds);
+    QCoreApplication::processEvents(); // the last outcome, posted before the sender went idle
+    return sent;
 }
 
 void TailPassFixture::append(const QString& name, const QByteArray& bytes) const

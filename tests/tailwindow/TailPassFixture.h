@@ -54,6 +54,9 @@ public:
     void readNow();
     // Handles window messages until the window is idle; false when it is still busy after the time.
     bool waitIdle(int milliseconds = 20000);
+    // Handles window messages until every alert e-mail handed over was sent and its outcome shown; false when
+    // some are still out after the time.
+    bool waitForMails(int milliseconds = 20000);
 
     QString path(const QString& name) const { return home.file(name); }
     void write(const QString& name, const QByteArray& bytes) const { writeFile(home.file(name), bytes); }

@@ -1,5 +1,5 @@
 // The tail pass with reads on a worker: hand-overs to the window thread, lost ticks while a read runs, the
-// priority, a worker that cannot start, read errors, and the window going while a worker runs.
+// priority, a worker that cannot start, read errors, and the window going while an alert e-mail is out.
 #include "TailPassFixture.h"
 
 #include <QCheckBox>
@@ -87,42 +87,32 @@ TEST(TailPassThreaded, ReadsOnAWorkerAndAppliesOnTheWindowThread)
     EXPECT_EQ(soundOnWindowThread, std::vector<bool>({true, true})) << "the first read and the change";
 }
 
+// Until the window thread handles its messages, the worker waits at its first hand-over: the read runs on.
 TEST(TailPassThreaded, TicksDuringARunningReadAreLostAndNoSecondWorkerStarts)
 {
-    MailingLog f(true);
-    Latch latch;
-    std::atomic<int> mails{0};
-    f.w.TailPass().MailTransport = [&](const SmtpServer&, const SmtpMail&) {
-        ++mails;
-        latch.wait();
-        return SmtpResult{true, {}};
-    };
+    TailPassFixture f(true);
+    f.write("app.log", "one\n");
+    f.follow(f.path("app.log"));
     int starts = 0;
     f.w.TailPass().StartThread = [&](QThread& thread, QThread::Priority priority) {
         ++starts;
         return TTailPass::startThread(thread, priority);
     };
-    f.append("app.log", "err 1\n");
     f.w.FTailStatus = tsStart;
     f.w.FRefreshPeriod = 5;
     f.w.FCountdown = 0;
     f.w.Timer1Timer();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return latch.reached(); }, 20000)) << "the worker sends the e-mail";
     EXPECT_TRUE(f.w.FBusy);
-    EXPECT_EQ(f.alertLines().size(), 1) << "the alert was shown before the e-mail";
     const int countdown = f.w.FCountdown;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
         f.w.Timer1Timer();
-        QCoreApplication::processEvents();
-    }
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(f.w.FCountdown, countdown) << "lost ticks do not count down";
-    latch.open();
     ASSERT_TRUE(f.waitIdle());
+    EXPECT_EQ(f.shown(), "one\n");
     EXPECT_EQ(f.w.FCountdown, 5);
     f.tick();
     EXPECT_EQ(f.w.FCountdown, 4) << "the countdown resumes with the first tick after the read";
-    EXPECT_EQ(mails, 1);
     EXPECT_EQ(starts, 1);
 }
 
@@ -193,21 +183,16 @@ TEST(TailPassThreaded, MissingFileThroughTheWorker)
 
 TEST(TailPassThreaded, StopDuringAThreadedReadKeepsTheStopText)
 {
-    MailingLog f(true);
-    Latch latch;
-    f.w.TailPass().MailTransport = [&](const SmtpServer&, const SmtpMail&) {
-        latch.wait();
-        return SmtpResult{true, {}};
-    };
-    f.append("app.log", "err 1\n");
+    TailPassFixture f(true);
+    f.write("app.log", "one\n");
+    f.follow(f.path("app.log"));
     f.w.FTailStatus = tsStart;
     f.w.FRefreshPeriod = 5;
     f.w.Timer1Timer();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return latch.reached(); }, 20000));
+    ASSERT_TRUE(f.w.FBusy);
     f.w.FTailStatus = tsStop; // what a stop does before it waits
     f.w.FStopFlag->store(true);
     f.w.RzStatusPanesSTATE->setText("STOPPING");
-    latch.open();
     ASSERT_TRUE(f.waitIdle());
     EXPECT_EQ(f.state(), "STOPPING");
 }
@@ -222,6 +207,7 @@ TEST(TailPassThreaded, AlertMailFailureShowsExceptionAndIsNotSentAgain)
     };
     f.append("app.log", "err 1\n");
     f.start();
+    ASSERT_TRUE(f.waitForMails());
     EXPECT_EQ(f.info(), "Exception : Failure when receiving data from the peer");
     EXPECT_EQ(f.w.FLastAlertLine, "err 1");
     EXPECT_EQ(f.state(), "Waiting (5s)*");
@@ -229,26 +215,31 @@ TEST(TailPassThreaded, AlertMailFailureShowsExceptionAndIsNotSentAgain)
     EXPECT_EQ(mailOnWindowThread, std::vector<bool>({false}));
 }
 
-TEST(TailPassThreaded, WindowGoingWaitsForTheRunningWorker)
+TEST(TailPassThreaded, WindowGoingWaitsForTheMailInFlightAndDropsTheRest)
 {
     std::optional<MailingLog> f(std::in_place, true);
     Latch latch;
+    std::atomic<int> mailsStarted{0};
     std::atomic<bool> mailDone{false};
     f->w.TailPass().MailTransport = [&](const SmtpServer&, const SmtpMail&) {
+        ++mailsStarted;
         latch.wait();
         mailDone = true;
         return SmtpResult{true, {}};
     };
     f->append("app.log", "err 1\n");
-    f->w.FTailStatus = tsStart;
-    f->w.Timer1Timer();
+    f->start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return latch.reached(); }, 20000));
+    f->append("app.log", "err 2\n");
+    f->readNow();
+    EXPECT_EQ(f->w.TailPass().MailsPending(), 2);
     std::thread opener([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         latch.open();
     });
     f.reset();
-    EXPECT_TRUE(mailDone) << "the window went only after the worker's e-mail";
+    EXPECT_TRUE(mailDone) << "the window went only after the e-mail in flight";
+    EXPECT_EQ(mailsStarted, 1) << "the waiting e-mail is dropped";
     opener.join();
 }
 

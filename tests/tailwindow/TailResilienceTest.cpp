@@ -1,8 +1,12 @@
 // The main window tailing a real file that a log writer in another process changes: fast appends, rotation,
 // truncation in place, deletion, permissions, a very long line, NUL and invalid UTF-8 bytes, a sparse file of
-// 8 GiB. Reads run on the window thread and on the worker (the suites named Threaded); the test drives the
-// timer handler with the pass's clock and checks the view, the panes and the shut-down after each change.
+// 8 GiB; and an alert e-mail on every read to a mail server that never answers. Reads run on the window
+// thread and on the worker (the suites named Threaded); the test drives the timer handler with the pass's
+// clock and checks the view, the panes and the shut-down after each change.
+#include "TailPassFixture.h"
+
 #include "common/ChildProcess.h"
+#include "common/SmtpTestServers.h"
 #include "common/TestUtil.h"
 #include "model/uList.h"
 #include "model/uParam.h"
@@ -10,7 +14,9 @@
 #include "tailwindow/TailPass.h"
 #include "tailwindow/WindowControls.h"
 #include "tailwindow/fTail.h"
+#include "tailwindow/fTailAlerts.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -240,6 +247,42 @@ protected:
         return showsWithinTwoReads(added, where);
     }
 
+    // Every wait of an alert e-mail is bounded by this.
+    static constexpr std::chrono::milliseconds kMailBound = 10s;
+    // Writes ten lines and starts tailing with an alert e-mail for every read that shows new lines, to a
+    // server on 127.0.0.1 that takes the connection, greets once and then never answers.
+    void startTailingWithAMailToASilentServerEachRead()
+    {
+        silentMailServer.emplace(true);
+        w->TailPass().MailTransport = [port = silentMailServer->port()](SmtpServer server,
+                                                                        const SmtpMail& mail) {
+            server.port = port;
+            server.connectTimeout = kMailBound;
+            server.replyTimeout = kMailBound;
+            return sendSmtpMail(server, mail);
+        };
+        TailParamRec& rec = TailParam->Rec;
+        rec.SendAlertEmail = true;
+        rec.SmtpServer = "127.0.0.1";
+        rec.AlertEmail = "ops@example.org";
+        w->CheckBoxAlert->setChecked(true);
+        w->RzComboBoxAlarm->setEditText("quick brown");
+        alertsWindow.hide();
+        writer.run(openLog());
+        writer.run(lines(10));
+        startTailing();
+    }
+    int alerts() const
+    {
+        return int(alertsWindow.MemoAlert->toPlainText().count("Alert text=[quick brown]"));
+    }
+    // Seconds of the time pane, "T=0.016s" giving 0.016.
+    double timePaneSeconds() const
+    {
+        QString text = w->RzStatusPaneTime->text();
+        return text.mid(2, text.size() - 3).toDouble();
+    }
+
     // The close of the window, as its close button gives it, and its destruction.
     void shutDown()
     {
@@ -307,6 +350,9 @@ protected:
     const QString log = home.file("app.log");
     LogWriter writer;
     std::unique_ptr<TFormTail> w = std::make_unique<TFormTail>();
+    std::optional<lupextest::SilentServer> silentMailServer;
+    TFormAlerts alertsWindow;
+    lupextest::Replaced<TFormAlerts> formAlerts{FormAlerts, &alertsWindow};
     TFormTail::Clock::time_point now{24h * 365};
     int reads = 0;
     qint64 slowestTickMs = 0;
@@ -541,6 +587,65 @@ TEST_P(TailResilience, SparseFileOfEightGibibytes)
     EXPECT_TRUE(showsWithinTwoReads(expected, Shown::Only)) << "the end of the hole begins the first line";
     EXPECT_EQ(info(), linesInfo(5));
     expectFileSizeShown();
+    shutDown();
+}
+
+// The first e-mail waits for the silent server's reply all along: the view keeps following the writer at
+// every tick, later e-mails wait in the bounded queue, the first outcome names the dropped ones, and the
+// window closes within the bound of the e-mail then being sent.
+TEST_P(TailResilience, SilentMailServerNeverHoldsTheView)
+{
+    QElapsedTimer silence;
+    silence.start();
+    startTailingWithAMailToASilentServerEachRead();
+    while (alerts() < TAlertMailSender::kMaxWaiting + 4) {
+        ASSERT_TRUE(addsLinesShownWithinTwoReads(3, Shown::AtTheEnd)) << "read " << reads;
+        EXPECT_LE(w->TailPass().MailsPending(), TAlertMailSender::kMaxWaiting + 1);
+        EXPECT_LT(timePaneSeconds(), 2.0) << "the time pane measures the read alone";
+        EXPECT_EQ(state(), waiting());
+    }
+    ASSERT_LT(silence.elapsed(), kMailBound.count())
+        << "the reads did not all fall within the first e-mail's wait";
+    EXPECT_EQ(w->TailPass().MailsPending(), TAlertMailSender::kMaxWaiting + 1);
+    const int dropped = alerts() - (TAlertMailSender::kMaxWaiting + 1);
+    std::printf("silent mail server: %d reads in %lld ms, slowest tick %lld ms, %d alerts, %d dropped\n",
+                reads, silence.elapsed(), slowestTickMs, alerts(), dropped);
+
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return info().startsWith("Exception : "); }, int(kMailBound.count()) + 5000));
+    EXPECT_TRUE(info().endsWith(
+        QString(" - %1 older alert e-mails dropped unsent: more than 20 were waiting").arg(dropped)))
+        << qPrintable(info());
+    EXPECT_TRUE(addsLinesShownWithinTwoReads(2, Shown::AtTheEnd));
+    QElapsedTimer closing;
+    closing.start();
+    shutDown();
+    EXPECT_LT(closing.elapsed(), kMailBound.count() + 3000)
+        << "the close waits only for the e-mail being sent";
+}
+
+// Stop and Start while an e-mail is out: neither waits for it, and the start reads at once.
+TEST_P(TailResilience, StopAndStartWhileAnAlertMailIsOutReadAtOnce)
+{
+    startTailingWithAMailToASilentServerEachRead();
+    ASSERT_EQ(alerts(), 1);
+    ASSERT_EQ(w->TailPass().MailsPending(), 1);
+
+    QElapsedTimer clock;
+    clock.start();
+    w->RzBitBtnStop->click();
+    ASSERT_EQ(w->FTailStatus, tsStop);
+    const qint64 last = writer.run(lines(5)).toLongLong();
+    const int readsBefore = reads;
+    w->RzBitBtnStart->click();
+    w->Timer1->stop();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_LT(clock.elapsed(), kMailBound.count() / 2) << "stop and start waited for the e-mail";
+    EXPECT_EQ(reads, readsBefore) << "no tick was needed";
+    const QStringList shown = shownLines();
+    EXPECT_EQ(shown.mid(shown.size() - 5), numberedLines(last - 4, last)) << "the start read at once";
+    EXPECT_EQ(alerts(), 2);
+    EXPECT_EQ(w->TailPass().MailsPending(), 2) << "the first e-mail is still out, the start's waits";
     shutDown();
 }
 
