@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -249,7 +250,7 @@ TEST_F(DialogsOnScreen, ConfigurationPanelAndAboutBoxAsDesigned)
             const QRect tray = panel->CheckBoxMinimizeToTray->geometry();
             const QRect alpha = panel->CheckBoxUseAlphaBlend->geometry();
             const QRect spin = panel->RzSpinEditAlphaBlendValue->geometry();
-            EXPECT_EQ(alpha.center().y() / 4, tray.center().y() / 4) << "alpha blend on the tray row";
+            EXPECT_LE(std::abs(alpha.center().y() - tray.center().y()), 3) << "alpha blend on the tray row";
             EXPECT_GT(alpha.left(), tray.right());
             EXPECT_GT(spin.left(), alpha.right());
             EXPECT_GE(spin.right(), panel->TabSheet2->width() - 20) << "the spin edit at the right";
