@@ -3,6 +3,7 @@
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -33,14 +34,29 @@ TFontDialog::TFontDialog(QWidget* parent) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
+QString ShownFamily(const QString& name)
+{
+    return QFontInfo(QFont(name)).family();
+}
+
+QString ChosenFamily(const QString& stored, const QString& shown, const QString& picked)
+{
+    return picked.compare(shown, Qt::CaseInsensitive) == 0 ? stored : picked;
+}
+
 bool TFontDialog::Execute(TFont& font)
 {
-    FontPicker->setCurrentFont(font.ToQFont());
+    QFont start = font.ToQFont();
+    const QString shown = ShownFamily(font.Name);
+    start.setFamilies({shown});
+    FontPicker->setCurrentFont(start);
     color_ = font.Color;
     showColor();
     if (exec() != QDialog::Accepted)
         return false;
+    const QString stored = font.Name;
     font = Chosen();
+    font.Name = ChosenFamily(stored, shown, font.Name);
     return true;
 }
 

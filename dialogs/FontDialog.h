@@ -18,7 +18,9 @@ public:
     explicit TFontDialog(QWidget* parent = nullptr);
 
     // Starts from the font; true, with the chosen font put into it, when the user confirms. The colour
-    // changes only when the user chooses one, so a system colour stays as it was.
+    // changes only when the user chooses one, so a system colour stays as it was. A family that is not
+    // installed shows as its nearest installed one and comes back by its own name unless the user picks
+    // another family.
     bool Execute(TFont& font);
 
     // Asks for a colour starting from the given one; nothing when cancelled. A platform colour dialog by
@@ -37,3 +39,8 @@ private:
 
     int color_ = 0;
 };
+
+// The installed family a font dialog shows for a font name: the one the name resolves to.
+QString ShownFamily(const QString& name);
+// The name a font dialog gives back: the stored name while the user kept the family shown for it.
+QString ChosenFamily(const QString& stored, const QString& shown, const QString& picked);

@@ -5,15 +5,21 @@
 
 #include <algorithm>
 
-TRzSpinEdit::TRzSpinEdit(int minimum, int maximum, int value, QWidget* parent) : QSpinBox(parent)
+TRzSpinEdit::TRzSpinEdit(int minimum, int maximum, int step, int value, QWidget* parent) : QSpinBox(parent)
 {
     setRange(minimum, maximum);
+    setSingleStep(step);
     setValue(value);
 }
 
-void TRzSpinEdit::setTypingAllowed(bool allowed)
+bool TRzSpinEdit::AllowKeyEdit() const
 {
-    lineEdit()->setReadOnly(!allowed);
+    return !lineEdit()->isReadOnly();
+}
+
+void TRzSpinEdit::SetAllowKeyEdit(bool allow)
+{
+    lineEdit()->setReadOnly(!allow);
 }
 
 int TRzSpinEdit::clampedValueOf(const QString& text, int minimum, int maximum)
@@ -30,9 +36,11 @@ int TRzSpinEdit::clampedValueOf(const QString& text, int minimum, int maximum)
     return static_cast<int>(std::clamp<qlonglong>(number, minimum, maximum));
 }
 
-// Any text may be typed; only a number within the range is taken as it stands.
-QValidator::State TRzSpinEdit::validate(QString& input, int&) const
+// Clamped: any text may be typed; only a number within the range is taken as it stands.
+QValidator::State TRzSpinEdit::validate(QString& input, int& pos) const
 {
+    if (!clampTypedText_)
+        return QSpinBox::validate(input, pos);
     bool isNumber = false;
     const int number = input.trimmed().toInt(&isNumber);
     return isNumber && number >= minimum() && number <= maximum() ? QValidator::Acceptable
@@ -41,10 +49,14 @@ QValidator::State TRzSpinEdit::validate(QString& input, int&) const
 
 int TRzSpinEdit::valueFromText(const QString& text) const
 {
+    if (!clampTypedText_)
+        return QSpinBox::valueFromText(text);
     return clampedValueOf(text, minimum(), maximum());
 }
 
 void TRzSpinEdit::fixup(QString& input) const
 {
+    if (!clampTypedText_)
+        return QSpinBox::fixup(input);
     input = QString::number(clampedValueOf(input, minimum(), maximum()));
 }

@@ -1,5 +1,6 @@
 // The controls of the file manager dialog, at their design places.
-#include "dialogs/AnchorLayout.h"
+#include "dialogs/Anchors.h"
+#include "dialogs/DialogWidgets.h"
 #include "dialogs/FontDialog.h"
 #include "dialogs/SpinEdit.h"
 #include "dialogs/fTailManager.h"
@@ -42,12 +43,6 @@ const QString kAutoOffsetHint = QStringLiteral("Offset back into the file when b
 const QString kUserCmdHint = QStringLiteral("%s will be replaced with filename");
 const QString kBrowseHint = QStringLiteral("Browse");
 
-// Children are placed into the anchor layout of their parent.
-TAnchorLayout* anchors(QWidget* parent)
-{
-    return static_cast<TAnchorLayout*>(parent->layout());
-}
-
 void setBold(QWidget* widget, bool bold)
 {
     QFont font = widget->font();
@@ -55,31 +50,42 @@ void setBold(QWidget* widget, bool bold)
     widget->setFont(font);
 }
 
-template <class T> T* place(T* widget, QWidget* parent, const char* name, QRect at, TAnchors how = akTopLeft)
+// A place with a zero width or height takes the widget's size hint in that direction.
+template <class T> T* place(T* widget, const char* name, QRect at, TAnchors how = TAnchor::akLeftTop)
 {
     widget->setObjectName(QLatin1String(name));
     setBold(widget, false); // group boxes have bold captions only
-    anchors(parent)->addWidget(widget, at, how);
+    const QSize hint = widget->sizeHint();
+    if (at.width() <= 0)
+        at.setWidth(hint.width());
+    if (at.height() <= 0)
+        at.setHeight(hint.height());
+    widget->setGeometry(at);
+    anchorControl(widget, how);
     return widget;
 }
 
-// A container whose children are placed at design positions within designSize.
-template <class T> T* container(T* widget, QSize designSize)
+QLabel* addLabel(QWidget* parent, const char* name, const QString& text, QRect at,
+                 TAnchors how = TAnchor::akLeftTop)
 {
-    new TAnchorLayout(widget, designSize);
-    return widget;
+    return place(new QLabel(text, parent), name, at, how);
 }
 
-QLabel* addLabel(QWidget* parent, const char* name, const QString& text, QRect at, TAnchors how = akTopLeft)
+// Sized by its bold text.
+QLabel* addBoldLabel(QWidget* parent, const char* name, const QString& text, QPoint at)
 {
-    return place(new QLabel(text, parent), parent, name, at, how);
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    setBold(label, true);
+    label->setGeometry(QRect(at, label->sizeHint()));
+    anchorControl(label, TAnchor::akLeftTop);
+    return label;
 }
 
 QCheckBox* addCheckBox(QWidget* parent, const char* name, const QString& text, const QString& hint, QRect at)
 {
     auto* box = new QCheckBox(text, parent);
-    at.setWidth(qMax(at.width(), box->sizeHint().width())); // the design widths clip wider fonts
-    place(box, parent, name, at);
+    place(box, name, at);
     box->setToolTip(hint);
     box->setCursor(Qt::PointingHandCursor);
     return box;
@@ -88,24 +94,23 @@ QCheckBox* addCheckBox(QWidget* parent, const char* name, const QString& text, c
 TRzSpinEdit* addSpin(QWidget* parent, const char* name, int minimum, int maximum, int increment, int value,
                      QRect at)
 {
-    auto* spin = new TRzSpinEdit(minimum, maximum, value, parent);
-    spin->setSingleStep(increment);
-    spin->setTypingAllowed(false); // the value moves only by its buttons, keys and the wheel
+    auto* spin = new TRzSpinEdit(minimum, maximum, increment, value, parent);
+    spin->SetAllowKeyEdit(false); // the value moves only by its buttons, keys and the wheel
     spin->setCursor(Qt::PointingHandCursor);
-    return place(spin, parent, name, at);
+    return place(spin, name, at);
 }
 
 QLineEdit* addEdit(QWidget* parent, const char* name, const QString& hint, QRect at)
 {
-    auto* edit = place(new QLineEdit(parent), parent, name, at, akStretch);
+    auto* edit = place(new QLineEdit(parent), name, at, TAnchor::akStretch);
     edit->setToolTip(hint);
     return edit;
 }
 
 QToolButton* addSpeedButton(QWidget* parent, const char* name, const QString& hint,
-                            QStyle::StandardPixmap icon, QRect at, TAnchors how = akTop | akRight)
+                            QStyle::StandardPixmap icon, QRect at, TAnchors how = TAnchor::akRightTop)
 {
-    auto* button = place(new QToolButton(parent), parent, name, at, how);
+    auto* button = place(new QToolButton(parent), name, at, how);
     button->setAutoRaise(true);
     button->setIcon(parent->style()->standardIcon(icon));
     button->setToolTip(hint);
@@ -114,14 +119,13 @@ QToolButton* addSpeedButton(QWidget* parent, const char* name, const QString& hi
 }
 
 QPushButton* addBitBtn(QWidget* parent, const char* name, const QString& text, QStyle::StandardPixmap icon,
-                       QRect at, TAnchors how = akTopLeft)
+                       QRect at, TAnchors how = TAnchor::akLeftTop)
 {
     if (at.height() <= 0)
         at.setHeight(25);
     if (at.width() <= 0)
         at.setWidth(75);
-    auto* button =
-        place(new QPushButton(parent->style()->standardIcon(icon), text, parent), parent, name, at, how);
+    auto* button = place(new QPushButton(parent->style()->standardIcon(icon), text, parent), name, at, how);
     button->setCursor(Qt::PointingHandCursor);
     button->setAutoDefault(false);
     return button;
@@ -129,22 +133,22 @@ QPushButton* addBitBtn(QWidget* parent, const char* name, const QString& text, Q
 
 QComboBox* addCombo(QWidget* parent, const char* name, QRect at)
 {
-    auto* combo = place(new QComboBox(parent), parent, name, at);
+    auto* combo = place(new QComboBox(parent), name, at);
     combo->setCursor(Qt::PointingHandCursor);
     return combo;
 }
 
 QGroupBox* addGroup(QWidget* parent, const char* name, const QString& title, QRect at,
-                    TAnchors how = akTopLeft)
+                    TAnchors how = TAnchor::akLeftTop)
 {
-    auto* group = container(place(new QGroupBox(title, parent), parent, name, at, how), at.size());
+    auto* group = place(new QGroupBox(title, parent), name, at, how);
     setBold(group, true);
     return group;
 }
 
 QFrame* addPanel(QWidget* parent, const char* name, QRect at, TAnchors how, bool sunken)
 {
-    auto* panel = container(place(new QFrame(parent), parent, name, at, how), at.size());
+    auto* panel = place(new QFrame(parent), name, at, how);
     panel->setFrameStyle(sunken ? QFrame::StyledPanel | QFrame::Sunken : QFrame::NoFrame);
     panel->setAutoFillBackground(true);
     return panel;
@@ -190,7 +194,7 @@ ReadSettings addReadSettings(QGroupBox* group, const std::array<const char*, 9>&
     addLabel(group, names[6], QStringLiteral("Read timer :"), {105, 44, 0, 0});
     read.refreshRate = addSpin(group, names[3], 1, 120, 1, 2, {104, 60, 59, 21});
     addLabel(group, names[7], QStringLiteral("sec"), {164, 63, 0, 0});
-    addLabel(group, names[8], QStringLiteral("File sorting :"), {5, 96, 0, 0});
+    addLabel(group, names[8], QStringLiteral("File sorting :"), {5, 96, 58, 0}); // up to the combo box
     read.readMethod = addCombo(group, names[4], {64, 92, 115, 21});
     return read;
 }
@@ -200,14 +204,9 @@ ReadSettings addReadSettings(QGroupBox* group, const std::array<const char*, 9>&
 void TFormTailManager::buildLayout()
 {
     setWindowTitle(QStringLiteral("LUPEX - File manager"));
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    setFont(font);
-    container<QWidget>(this, kClientSize);
+    setFont(designWindowFont());
     resize(kClientSize);
     setMinimumSize(kMinimumClientSize);
-    setSizeGripEnabled(true);
 
     ActionDelete = newAction(this, "ActionDelete", QStringLiteral("Delete"));
     ActionItemUP = newAction(this, "ActionItemUP", QString());
@@ -220,18 +219,18 @@ void TFormTailManager::buildLayout()
     FontDialog1->setObjectName(QStringLiteral("FontDialog1"));
 
     BitBtnCancel = addBitBtn(this, "BitBtnCancel", QStringLiteral("Cancel"), QStyle::SP_DialogCancelButton,
-                             {394, 398, 75, 25}, akRight | akBottom);
+                             {394, 398, 75, 25}, TAnchor::akRightBottom);
     BitBtnOk = addBitBtn(this, "BitBtnOk", QStringLiteral("OK"), QStyle::SP_DialogOkButton, {5, 398, 75, 25},
-                         akLeft | akBottom);
+                         TAnchor::akLeftBottom);
     BitBtnOk->setDefault(true);
     connect(BitBtnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    RzPageControl1 = place(new QTabWidget(this), this, "RzPageControl1", {6, 7, 465, 390}, akStretchBoth);
+    RzPageControl1 = place(new QTabWidget(this), "RzPageControl1", {6, 7, 465, 390}, TAnchor::akAll);
     RzPageControl1->tabBar()->setCursor(Qt::PointingHandCursor);
-    TabSheet1 = container(new QWidget, kSheetSize);
+    TabSheet1 = new QWidget;
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    TabSheet2 = container(new QWidget, kSheetSize);
+    TabSheet2 = new QWidget;
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     RzPageControl1->addTab(TabSheet1, QStringLiteral("File Manager"));
     RzPageControl1->addTab(TabSheet2, QStringLiteral("Default Manager parameters"));
@@ -239,35 +238,36 @@ void TFormTailManager::buildLayout()
     buildListPage();
     buildEntryEditors();
     buildDefaultsPage();
+    fitCaptionFonts(this);
 }
 
 void TFormTailManager::buildListPage()
 {
-    RzPanel1 = addPanel(TabSheet1, "RzPanel1", {3, 5, 454, 358}, akStretchBoth, false);
+    TabSheet1->resize(kSheetSize); // the size its places are given for
+    RzPanel1 = addPanel(TabSheet1, "RzPanel1", {3, 5, 454, 358}, TAnchor::akAll, false);
     RzLabel1 = addTitle(RzPanel1, "RzLabel1", QStringLiteral("  File manager list"), "navy", {4, 3, 446, 13},
-                        akStretch);
-    RzCheckList1 =
-        place(new QListWidget(RzPanel1), RzPanel1, "RzCheckList1", {3, 16, 419, 44}, akStretchBoth);
+                        TAnchor::akStretch);
+    RzCheckList1 = place(new TRzCheckList(RzPanel1), "RzCheckList1", {3, 16, 419, 44}, TAnchor::akAll);
     RzCheckList1->setSelectionMode(QAbstractItemView::SingleSelection);
     RzCheckList1->setUniformItemSizes(true);
     RzCheckList1->setCursor(Qt::PointingHandCursor);
 
     RzRapidFireButtonUp = addSpeedButton(RzPanel1, "RzRapidFireButtonUp", QString(), QStyle::SP_ArrowUp,
-                                         {426, 18, 23, 22}, akTop | akRight);
+                                         {426, 18, 23, 22}, TAnchor::akRightTop);
     RzRapidFireButtonDown = addSpeedButton(RzPanel1, "RzRapidFireButtonDown", QString(), QStyle::SP_ArrowDown,
-                                           {426, 38, 23, 22}, akRight | akBottom);
+                                           {426, 38, 23, 22}, TAnchor::akRightBottom);
     for (QToolButton* button : {RzRapidFireButtonUp, RzRapidFireButtonDown}) {
         button->setAutoRepeat(true);
         button->setAutoRepeatDelay(kRepeatDelayMs);
         button->setAutoRepeatInterval(kRepeatIntervalMs);
     }
     RzBitBtnNew = addBitBtn(RzPanel1, "RzBitBtnNew", QStringLiteral("New"), QStyle::SP_FileIcon,
-                            {3, 64, 0, 0}, akLeft | akBottom);
+                            {3, 64, 0, 0}, TAnchor::akLeftBottom);
     RzBitBtn1 = addBitBtn(RzPanel1, "RzBitBtn1", QStringLiteral("Delete"), QStyle::SP_TrashIcon,
-                          {83, 64, 0, 0}, akLeft | akBottom);
+                          {83, 64, 0, 0}, TAnchor::akLeftBottom);
     RzLabel2 = addTitle(RzPanel1, "RzLabel2", QStringLiteral("  Selected file parameter"), "#008000",
-                        {3, 93, 448, 13}, akLeft | akRight | akBottom);
-    RzPanel2 = addPanel(RzPanel1, "RzPanel2", {3, 106, 448, 251}, akLeft | akRight | akBottom, true);
+                        {3, 93, 448, 13}, TAnchor::akBottomStretch);
+    RzPanel2 = addPanel(RzPanel1, "RzPanel2", {3, 106, 448, 251}, TAnchor::akBottomStretch, true);
     RzPanel2->setProperty(kTagProperty, 1);
 }
 
@@ -294,11 +294,11 @@ void TFormTailManager::buildEntryEditors()
                              QStyle::SP_FileDialogDetailedView, {5, 85, 57, 21});
     addLabel(GroupBox1, "Label7", QStringLiteral("TreeLevel :"), {110, 87, 0, 0});
     RzSpinEditLevel = addSpin(GroupBox1, "RzSpinEditLevel", 0, 120, 1, 2, {180, 83, 51, 21});
-    Labelfontname =
-        addLabel(GroupBox1, "Labelfontname", QStringLiteral("Labelfontname"), {7, 110, 221, 13}, akStretch);
+    Labelfontname = addLabel(GroupBox1, "Labelfontname", QStringLiteral("Labelfontname"), {7, 110, 221, 13},
+                             TAnchor::akStretch);
 
     GroupBox3 = addGroup(RzPanel2, "GroupBox3", QStringLiteral(" Read settings "), {254, 4, 187, 129},
-                         akTop | akRight);
+                         TAnchor::akRightTop);
     const ReadSettings read = addReadSettings(
         GroupBox3, {"CheckBoxAutoOffset", "CheckBoxAutoTimer", "RzSpinEditBuf", "RzSpinEditRefreshRate",
                     "ComboBoxReadMethod", "Label2", "Label9", "Label12", "Label10"});
@@ -308,12 +308,12 @@ void TFormTailManager::buildEntryEditors()
     RzSpinEditRefreshRate = read.refreshRate;
     ComboBoxReadMethod = read.readMethod;
 
-    setBold(addLabel(RzPanel2, "Label5", QStringLiteral("Alias :"), {8, 140, 0, 0}), true);
+    addBoldLabel(RzPanel2, "Label5", QStringLiteral("Alias :"), {8, 140});
     EditAlias = addEdit(RzPanel2, "EditAlias", QString(), {67, 136, 375, 21});
     QPalette green = EditAlias->palette();
     green.setColor(QPalette::Text, QColor(0, 128, 0));
     EditAlias->setPalette(green);
-    setBold(addLabel(RzPanel2, "Label3", QStringLiteral("Path :"), {8, 162, 0, 0}), true);
+    addBoldLabel(RzPanel2, "Label3", QStringLiteral("Path :"), {8, 162});
     EditName = addEdit(RzPanel2, "EditName", QString(), {67, 158, 351, 21});
     SpeedButtonBrowse = addSpeedButton(RzPanel2, "SpeedButtonBrowse", kBrowseHint, QStyle::SP_DirOpenIcon,
                                        {419, 157, 23, 22});
@@ -325,7 +325,8 @@ void TFormTailManager::buildEntryEditors()
 
 void TFormTailManager::buildDefaultsPage()
 {
-    RzPanel3 = addPanel(TabSheet2, "RzPanel3", {6, 13, 448, 294}, akStretch, true);
+    TabSheet2->resize(kSheetSize);
+    RzPanel3 = addPanel(TabSheet2, "RzPanel3", {6, 13, 448, 294}, TAnchor::akStretch, true);
     RzPanel3->setProperty(kTagProperty, 1);
 
     GroupBox4 =
@@ -357,12 +358,12 @@ void TFormTailManager::buildDefaultsPage()
     RzSpinEditRefreshRateDef = read.refreshRate;
     ComboBoxReadMethodDef = read.readMethod;
 
-    GroupBox5 =
-        addGroup(RzPanel3, "GroupBox5", QStringLiteral(" Default Font "), {8, 144, 433, 51}, akStretch);
+    GroupBox5 = addGroup(RzPanel3, "GroupBox5", QStringLiteral(" Default Font "), {8, 144, 433, 51},
+                         TAnchor::akStretch);
     RzBitBtn2 = addBitBtn(GroupBox5, "RzBitBtn2", QStringLiteral("Font"), QStyle::SP_FileDialogDetailedView,
                           {7, 16, 57, 0});
     LabelfontnameDef = addLabel(GroupBox5, "LabelfontnameDef", QStringLiteral("Labelfontname"),
-                                {72, 22, 353, 13}, akStretch);
+                                {72, 22, 353, 13}, TAnchor::akStretch);
 
     addLabel(RzPanel3, "Label6", QStringLiteral("Last tailed file :"), {8, 200, 0, 0});
     EditNameDef = addEdit(RzPanel3, "EditNameDef", QString(), {8, 217, 410, 21});
@@ -375,7 +376,7 @@ void TFormTailManager::buildDefaultsPage()
 
     addLabel(TabSheet2, "Label4", QStringLiteral("The parameters are stored in :"), {8, 312, 0, 0});
     SpeedButton5 = addSpeedButton(TabSheet2, "SpeedButton5", QStringLiteral("Open the ini file folder"),
-                                  QStyle::SP_DirIcon, {21, 326, 23, 22}, akTopLeft);
+                                  QStyle::SP_DirIcon, {21, 326, 23, 22}, TAnchor::akLeftTop);
     LabelINIFN = addLabel(TabSheet2, "LabelINIFN", QStringLiteral("The parameters are stored in :"),
                           {47, 331, 401, 33});
     LabelINIFN->setWordWrap(true);

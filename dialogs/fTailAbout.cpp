@@ -54,7 +54,9 @@ void TFormAbout::buildLayout()
     setObjectName(QStringLiteral("FormAbout"));
     setWindowTitle(QStringLiteral("About..."));
     setModal(true);
-    resize(322, 167);
+    setFont(designWindowFont());
+    setFixedSize(322, 167);
+    centreOnScreenWhenShown(this);
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -108,6 +110,7 @@ void TFormAbout::buildLayout()
     outer->setSpacing(0);
     outer->addLayout(content, 1);
     outer->addWidget(RzLabel3);
+    fitCaptionFontsWhenShown(this);
 }
 
 void TFormAbout::FormCreate()

@@ -1,6 +1,7 @@
 // The file manager dialog: creation, the list of entries and its actions.
 #include "dialogs/fTailManager.h"
 
+#include "dialogs/DialogWidgets.h"
 #include "dialogs/FontDialog.h"
 #include "dialogs/SpinEdit.h"
 #include "model/TailFileList.h"
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -56,6 +56,7 @@ TFileManagerActions desktopActions(TFormTailManager* form)
 TFormTailManager::TFormTailManager(QWidget* owner) : QDialog(owner)
 {
     buildLayout();
+    centreOnScreenWhenShown(this);
     Actions = desktopActions(this);
     connectActions();
     connectEditors();
@@ -73,14 +74,6 @@ void TFormTailManager::FormCreate()
         combo->addItems(ReadMethodNames());
     }
     LabelINIFN->setText(GetIniFileName());
-}
-
-void TFormTailManager::setVisible(bool visible)
-{
-    if (visible && !isVisible())
-        if (const QScreen* screen = this->screen()) // centred on the screen, not on the owner
-            move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    QDialog::setVisible(visible);
 }
 
 void TFormTailManager::showEvent(QShowEvent* event)
@@ -280,7 +273,10 @@ void TFormTailManager::ActionDeleteExecute()
             const QSignalBlocker blocker(RzCheckList1);
             delete RzCheckList1->takeItem(row);
         }
+        const bool current = TailFileManager && TailFileManager->GetCurrent() == entry;
         TailFileList->AtFree(index);
+        if (current)
+            TailFileManager->SetFileName(TailFileManager->FileName());
     }
     selectRow(row < RzCheckList1->count() ? row : RzCheckList1->count() - 1);
     RefreshEditors();

@@ -23,6 +23,7 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 class TFontDialog;
+class TRzCheckList;
 class TRzSpinEdit;
 class TTailFileList;
 
@@ -46,7 +47,10 @@ public:
     // Set by the opener before the dialog is shown.
     QString CurrentName;                   // the main window's current path; followed and cleared
     TTailFileList* TailFileList = nullptr; // the live entry list, not owned
-    TFileManagerActions Actions;           // the desktop's dialogs by default
+    // The manager that holds the list, not owned, or none: its current entry is chosen again in the step
+    // that frees it, so that the main window never paints a freed entry.
+    TTailFileManager* TailFileManager = nullptr;
+    TFileManagerActions Actions; // the desktop's dialogs by default
 
     void FillList();
     TTailFile* SelectedEntry();
@@ -73,7 +77,7 @@ public:
     QToolButton* RzRapidFireButtonUp;
     QToolButton* RzRapidFireButtonDown;
     QLabel* RzLabel2;
-    QListWidget* RzCheckList1;
+    TRzCheckList* RzCheckList1;
     QPushButton* RzBitBtn1;
     QPushButton* RzBitBtnNew;
     QFrame* RzPanel2;
@@ -155,8 +159,6 @@ public slots:
     void EditUsercmdDefChange();
     void SpeedButton1Click();
     void SpeedButton2Click();
-
-    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

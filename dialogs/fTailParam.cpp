@@ -1,5 +1,6 @@
 #include "dialogs/fTailParam.h"
 
+#include "dialogs/FontDialog.h"
 #include "dialogs/SpinEdit.h"
 #include "dialogs/fTailAbout.h"
 #include "model/uParam.h"
@@ -209,10 +210,12 @@ void TFormParam::browseSoundFile(QLineEdit* edit)
 
 void TFormParam::RzBitBtnFontClick()
 {
-    QFontDialog dialog(QFont(LabelPathComboFont->text()), this);
+    const QString stored = LabelPathComboFont->text();
+    const QString shown = ShownFamily(stored);
+    QFontDialog dialog(QFont(shown), this);
     dialog.setObjectName(QStringLiteral("FontDialog1"));
     if (dialog.exec() == QDialog::Accepted)
-        LabelPathComboFont->setText(dialog.selectedFont().family());
+        LabelPathComboFont->setText(ChosenFamily(stored, shown, dialog.selectedFont().family()));
 }
 
 void TFormParam::RzBitBtnInfoClick()

@@ -68,8 +68,9 @@ void TFormParam::buildLayout()
     setObjectName(QStringLiteral("FormParam"));
     setWindowTitle(QStringLiteral("LUPEX - Configuration panel"));
     setModal(true);
-    setMinimumSize(450, 492);
-    resize(450, 492);
+    setFont(designWindowFont());
+    setFixedSize(450, 492);
+    centreOnScreenWhenShown(this);
 
     PageControl1 = named<QTabWidget>("PageControl1", this);
     TabSheet2 = buildGeneralTab();
@@ -95,7 +96,6 @@ void TFormParam::buildLayout()
     buttons->addStretch();
     buttons->addWidget(BitBtnCancel);
     auto* form = new QVBoxLayout(this);
-    form->setSizeConstraint(QLayout::SetMinimumSize);
     form->addWidget(PageControl1, 1);
     form->addLayout(buttons);
 
@@ -107,6 +107,7 @@ void TFormParam::buildLayout()
     connect(SpeedButton2, &QToolButton::clicked, this, &TFormParam::SpeedButton2Click);
     connect(SpeedButtonTestMAIL, &QToolButton::clicked, this, &TFormParam::SpeedButtonTestMAILClick);
     connect(CheckBox_ShellSendTo, &QCheckBox::toggled, this, &TFormParam::CheckBox_ShellSendToClick);
+    fitCaptionFontsWhenShown(this);
 }
 
 QWidget* TFormParam::buildGeneralTab()
@@ -122,7 +123,8 @@ QWidget* TFormParam::buildGeneralTab()
         named<QCheckBox>("CheckBoxMinimizeToTray", tab, QStringLiteral("If minimized, do it to traybar"));
     CheckBoxUseAlphaBlend = named<QCheckBox>("CheckBoxUseAlphaBlend", tab,
                                              QStringLiteral("Use alpha blend (Windows 2000/XP only)"));
-    RzSpinEditAlphaBlendValue = named<TRzSpinEdit>("RzSpinEditAlphaBlendValue", tab, 50, 255, 240);
+    RzSpinEditAlphaBlendValue = named<TRzSpinEdit>("RzSpinEditAlphaBlendValue", tab, 50, 255, 1, 240);
+    RzSpinEditAlphaBlendValue->SetClampTypedText(true);
     CheckBoxShowRemLineInfo = named<QCheckBox>(
         "CheckBoxShowRemLineInfo", tab, QStringLiteral("Show removed lines info when filtering is active"));
     CheckBoxAlwaysScroll = named<QCheckBox>(
@@ -141,10 +143,12 @@ QWidget* TFormParam::buildGeneralTab()
     threadRow->addWidget(CheckBoxUseTHREAD);
     threadRow->addStretch();
     threadRow->addWidget(ComboBoxThreadPriority);
-    auto* alphaRow = new QHBoxLayout;
-    alphaRow->addWidget(CheckBoxUseAlphaBlend);
-    alphaRow->addWidget(RzSpinEditAlphaBlendValue);
-    alphaRow->addStretch();
+    auto* trayRow = new QHBoxLayout;
+    trayRow->setSpacing(2);
+    trayRow->addWidget(CheckBoxMinimizeToTray);
+    trayRow->addStretch();
+    trayRow->addWidget(CheckBoxUseAlphaBlend);
+    trayRow->addWidget(RzSpinEditAlphaBlendValue);
     auto* fontRow = new QHBoxLayout;
     fontRow->addWidget(RzBitBtnFont);
     fontRow->addWidget(LabelPathComboFont, 1);
@@ -152,8 +156,7 @@ QWidget* TFormParam::buildGeneralTab()
     auto* column = new QVBoxLayout(tab);
     column->addLayout(threadRow);
     column->addWidget(CheckBoxAlwaysOnTop);
-    column->addWidget(CheckBoxMinimizeToTray);
-    column->addLayout(alphaRow);
+    column->addLayout(trayRow);
     column->addWidget(CheckBoxShowRemLineInfo);
     column->addWidget(CheckBoxAlwaysScroll);
     column->addWidget(CheckBoxExpandTreeview);
@@ -248,8 +251,9 @@ QWidget* TFormParam::buildFileChangeAlertsGroup()
     CheckBoxPlayFileChangeSoundOnlyIfSince =
         named<QCheckBox>("CheckBoxPlayFileChangeSoundOnlyIfSince", Panel4, kSinceCaption);
     RzSpinEditSince =
-        named<TRzSpinEdit>("RzSpinEditSince", CheckBoxPlayFileChangeSoundOnlyIfSince, 1, 999, 1);
-    RzSpinEditSince->setTypingAllowed(false);
+        named<TRzSpinEdit>("RzSpinEditSince", CheckBoxPlayFileChangeSoundOnlyIfSince, 1, 999, 1, 1);
+    RzSpinEditSince->SetAllowKeyEdit(false);
+    RzSpinEditSince->SetClampTypedText(true);
     CheckBoxPlayFileChangeSoundOnlyIfSince->setMinimumHeight(RzSpinEditSince->sizeHint().height());
     CheckBoxPlayFileChangeSoundOnlyIfSince->installEventFilter(this);
     CheckBoxPlayFileChangeSoundOnlyIfMinimized =

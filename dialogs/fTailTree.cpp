@@ -1,5 +1,6 @@
 #include "dialogs/fTailTree.h"
 
+#include "dialogs/DialogWidgets.h"
 #include "dialogs/TailTreeNodes.h"
 #include "dialogs/TailTreeView.h"
 #include "model/uList.h"
@@ -54,8 +55,10 @@ bool treeHolds(const QTreeWidgetItem* root, const TTailFile* entry)
 
 TFormTailTree::TFormTailTree(QWidget* owner) : QDialog(owner, Qt::Popup | Qt::FramelessWindowHint)
 {
+    setFont(designWindowFont());
     resize(295, 329);
     createControls();
+    fitCaptionFontsWhenShown(this);
     connectHandlers();
 }
 

@@ -100,6 +100,7 @@ void TFormTail::showFileManager()
             TFormTailManager manager(this);
             manager.CurrentName = FManager->FileName();
             manager.TailFileList = &FManager->List;
+            manager.TailFileManager = FManager;
             manager.resize(IntMin(width(), kManagerMaxWidth), IntMin(height(), kManagerMaxHeight));
             if (RunModal(manager) == mrOK) {
                 FManager->SaveToRegistry();

@@ -1,8 +1,9 @@
 // The main window's controls: places, texts, hints, design values, anchoring and event bindings.
 #include "tailwindow/fTail.h"
 
+#include "dialogs/Anchors.h"
 #include "dialogs/PasteGuard.h"
-#include "tailwindow/Anchors.h"
+#include "dialogs/SpinEdit.h"
 #include "tailwindow/TailPass.h"
 #include "tailwindow/TrayIcon.h"
 #include "tailwindow/WindowControls.h"
@@ -90,7 +91,7 @@ QAction* menuItem(QMenu* menu, const QString& caption)
 
 } // namespace
 
-TFormTail::TFormTail(QWidget* parent) : QWidget(parent), anchors_(new TAnchors(this))
+TFormTail::TFormTail(QWidget* parent) : QWidget(parent)
 {
     FormTail = this;
     registerMainWindowLink(this);
@@ -106,6 +107,7 @@ TFormTail::TFormTail(QWidget* parent) : QWidget(parent), anchors_(new TAnchors(t
     createStatusBar();
     createComponents();
     anchorControls();
+    fitCaptionFonts(this);
     bindEvents();
     FormCreate();
 }
@@ -147,7 +149,7 @@ void TFormTail::createFilePanel()
     setHint(CheckBoxFilter, QStringLiteral("Enable line filtering"));
     RzLabelFilter = placed(new THoverLabel(QStringLiteral("Filter:"), RzPanel1), 41, 34, 37, 18);
     RzComboBoxFilter = placed(new TSortedComboBox(RzPanel1), 80, 33, 149, kEditHeight);
-    RzSpinEditFilterHistory = placed(new TSpinEdit(0, 99, 1, 0, RzPanel1), 231, 33, 45, kEditHeight);
+    RzSpinEditFilterHistory = placed(new TRzSpinEdit(0, 99, 1, 0, RzPanel1), 231, 33, 45, kEditHeight);
     setHint(RzSpinEditFilterHistory, QStringLiteral("Nb of lines displayed before a filtered line"));
 
     ImageAlarm = imageLabel(windowimages::Alarm(), RzPanel1, 6, 57);
@@ -165,10 +167,10 @@ void TFormTail::createReadSettings()
     PanelCB->hide();
 
     Label2 = placed(new QLabel(QStringLiteral("Read buf:"), PanelCB), 2, 34, 60, 13);
-    RzSpinEditBuf = placed(new TSpinEdit(1000, 500000, 5000, 50000, PanelCB), 81, 30, 72, kEditHeight);
+    RzSpinEditBuf = placed(new TRzSpinEdit(1000, 500000, 5000, 50000, PanelCB), 81, 30, 72, kEditHeight);
     CheckBoxAutoOffset = checkBox(QStringLiteral("Auto Offset:"), PanelCB, 1, 54, 76, 17);
     setHint(CheckBoxAutoOffset, QStringLiteral("Offset back when the file ends with blank lines"));
-    RzSpinEditOffset = placed(new TSpinEdit(0, 999999, 1024, 0, PanelCB), 81, 52, 72, kEditHeight);
+    RzSpinEditOffset = placed(new TRzSpinEdit(0, 999999, 1024, 0, PanelCB), 81, 52, 72, kEditHeight);
 
     CheckBoxReverseDNS = checkBox(QStringLiteral("R. DNS"), PanelCB, 167, 3, 60, 17);
     setHint(CheckBoxReverseDNS, QStringLiteral("Reverse DNS IP address "));
@@ -177,7 +179,7 @@ void TFormTail::createReadSettings()
     CheckBoxWrap = checkBox(QStringLiteral("Wrap"), PanelCB, 167, 37, 66, 17);
     CheckBoxTabs = checkBox(QString(), PanelCB, 167, 57, 65, 17);
     setHint(CheckBoxTabs, QStringLiteral("Check to expand TABS"));
-    RzSpinEditTab = placed(new TSpinEdit(5, 200, 1, 75, PanelCB), 186, 55, 47, kEditHeight);
+    RzSpinEditTab = placed(new TRzSpinEdit(5, 200, 1, 75, PanelCB), 186, 55, 47, kEditHeight);
     RzSpinEditTab->SetAllowKeyEdit(false);
 
     setHandCursor({CheckBoxAutoOffset, CheckBoxReverseDNS, CheckBoxCompactSpace, CheckBoxWrap, CheckBoxTabs});
@@ -336,20 +338,21 @@ void TFormTail::createMemoMenu()
 
 void TFormTail::anchorControls()
 {
-    auto anchorEach = [this](std::initializer_list<QWidget*> controls, int anchors) {
+    auto anchorEach = [](std::initializer_list<QWidget*> controls, TAnchors anchors) {
         for (QWidget* control : controls)
-            anchors_->anchor(control, anchors);
+            anchorControl(control, anchors);
     };
-    anchorEach({RzPanel1, RzPanelEditFN, EditComboBox, RzComboBoxFilter, RzComboBoxAlarm}, akStretch);
-    anchorEach({RzBitBtnOpenTree, RzSpinEditFilterHistory, PanelCB}, akRightTop);
+    anchorEach({RzPanel1, RzPanelEditFN, EditComboBox, RzComboBoxFilter, RzComboBoxAlarm},
+               TAnchor::akStretch);
+    anchorEach({RzBitBtnOpenTree, RzSpinEditFilterHistory, PanelCB}, TAnchor::akRightTop);
     anchorEach({RzBitBtnStart, RzBitBtnStop, CheckBox_Top, SpeedButtonNotePad, SpeedButtonPrint,
                 SpeedButtonManager, SpeedButtonControlPanel},
-               akRightTop);
-    anchorEach({RzPanel2, MemoTail}, akAll);
-    anchorEach({LabelFn}, akStretch);
-    anchorEach({SpeedButtonClear}, akRightTop);
-    anchorEach({RzPanel3}, akRightBottom);
-    anchorEach({RzStatusBar1}, akBottomStretch);
+               TAnchor::akRightTop);
+    anchorEach({RzPanel2, MemoTail}, TAnchor::akAll);
+    anchorEach({LabelFn}, TAnchor::akStretch);
+    anchorEach({SpeedButtonClear}, TAnchor::akRightTop);
+    anchorEach({RzPanel3}, TAnchor::akRightBottom);
+    anchorEach({RzStatusBar1}, TAnchor::akBottomStretch);
 }
 
 void TFormTail::bindEvents()

@@ -103,23 +103,6 @@ void TSpeedButton::mouseReleaseEvent(QMouseEvent* event)
     emit mouseReleased(event->button());
 }
 
-TSpinEdit::TSpinEdit(int min, int max, int step, int value, QWidget* parent) : QSpinBox(parent)
-{
-    setRange(min, max);
-    setSingleStep(step);
-    setValue(value);
-}
-
-bool TSpinEdit::AllowKeyEdit() const
-{
-    return !lineEdit()->isReadOnly();
-}
-
-void TSpinEdit::SetAllowKeyEdit(bool allow)
-{
-    lineEdit()->setReadOnly(!allow);
-}
-
 TSortedComboBox::TSortedComboBox(QWidget* parent) : QComboBox(parent)
 {
     setEditable(true);
@@ -268,13 +251,4 @@ TStatusPane::TStatusPane(QWidget* parent) : TClickLabel(QString(), parent)
 QString plainToolTip(const QString& text)
 {
     return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
-}
-
-QFont designWindowFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow")});
-    font.setPixelSize(11);
-    return font;
 }

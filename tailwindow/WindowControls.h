@@ -1,8 +1,10 @@
 #pragma once
 // The small control kinds of the main window and the alerts window that plain Qt widgets lack: labels and
-// buttons that report clicks and releases, a spin edit that can refuse typing, a combo box with a sorted
-// history, the text area with its mouse events, a panel painted by its owner and the status bar panes.
+// buttons that report clicks and releases, a combo box with a sorted history, the text area with its mouse
+// events, a panel painted by its owner and the status bar panes.
+#include "dialogs/DialogWidgets.h" // the font and the controls the main window shares with the dialogs
 #include "dialogs/PasteGuard.h"
+#include "dialogs/SpinEdit.h"
 
 #include <QColor>
 #include <QComboBox>
@@ -10,7 +12,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QSpinBox>
 #include <QToolButton>
 
 class QMenu;
@@ -70,16 +71,6 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
-};
-
-// An integer spin edit; with typing off its value changes only by its buttons and the arrow keys.
-class TSpinEdit : public QSpinBox {
-    Q_OBJECT
-public:
-    TSpinEdit(int min, int max, int step, int value, QWidget* parent);
-
-    bool AllowKeyEdit() const;
-    void SetAllowKeyEdit(bool allow);
 };
 
 // An editable combo box whose items stay sorted (letter case ignored), without completion, and which never
@@ -157,7 +148,3 @@ public:
 // A tooltip text that shows outside text (a file name, a log line) literally: Qt takes a tooltip that looks
 // like markup for rich text, so such a text is turned into markup that shows it as it is.
 QString plainToolTip(const QString& text);
-
-// The windows' font: "MS Sans Serif" at 11 pixels, a condensed sans where it is missing, so that captions
-// keep the widths they were laid out for.
-QFont designWindowFont();

@@ -32,13 +32,12 @@ class QThread;
 class QTimer;
 class QToolButton;
 
-class TAnchors;
 class THoverLabel;
 class TClickLabel;
 class TPaintPanel;
 class TSortedComboBox;
 class TSpeedButton;
-class TSpinEdit;
+class TRzSpinEdit;
 class TStatusPane;
 class TTailMemo;
 class TTrayIcon;
@@ -197,21 +196,21 @@ public:
     QCheckBox* CheckBoxFilter;
     THoverLabel* RzLabelFilter;
     TSortedComboBox* RzComboBoxFilter;
-    TSpinEdit* RzSpinEditFilterHistory;
+    TRzSpinEdit* RzSpinEditFilterHistory;
     QLabel* ImageAlarm;
     QCheckBox* CheckBoxAlert;
     TSortedComboBox* RzComboBoxAlarm;
     // Read settings, shown while tailing.
     QWidget* PanelCB;
     QLabel* Label2;
-    TSpinEdit* RzSpinEditBuf;
+    TRzSpinEdit* RzSpinEditBuf;
     QCheckBox* CheckBoxAutoOffset;
-    TSpinEdit* RzSpinEditOffset;
+    TRzSpinEdit* RzSpinEditOffset;
     QCheckBox* CheckBoxReverseDNS;
     QCheckBox* CheckBoxCompactSpace;
     QCheckBox* CheckBoxWrap;
     QCheckBox* CheckBoxTabs;
-    TSpinEdit* RzSpinEditTab;
+    TRzSpinEdit* RzSpinEditTab;
 
     // --- Right of the panel ---
     QPushButton* RzBitBtnStart;
@@ -348,7 +347,6 @@ private:
     void applyOpacity();
     void showFileManager();
 
-    TAnchors* anchors_;
     QAudioOutput* audioOutput_ = nullptr;
     // Runs the media backend check once, off the window thread; the last sound asked for meanwhile waits
     // in pendingSound_ and plays when the backend can play.

@@ -1,7 +1,7 @@
 #include "tailwindow/fTailAlerts.h"
 
+#include "dialogs/Anchors.h"
 #include "dialogs/PasteGuard.h"
-#include "tailwindow/Anchors.h"
 #include "tailwindow/WindowControls.h"
 #include "tailwindow/WindowImages.h"
 
@@ -11,7 +11,7 @@
 
 TFormAlerts* FormAlerts = nullptr;
 
-TFormAlerts::TFormAlerts(QWidget* parent) : QWidget(parent), anchors_(new TAnchors(this))
+TFormAlerts::TFormAlerts(QWidget* parent) : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("Alerts Window"));
     setFont(designWindowFont());
@@ -29,9 +29,9 @@ TFormAlerts::TFormAlerts(QWidget* parent) : QWidget(parent), anchors_(new TAncho
     RzBitBtn1 = new QPushButton(QIcon(windowimages::ClearAlerts()), QStringLiteral("Clear"), this);
     RzBitBtn1->setGeometry(8, 240, 75, 25);
 
-    anchors_->anchor(MemoAlert, akAll);
-    anchors_->anchor(BitBtn1, akRightBottom);
-    anchors_->anchor(RzBitBtn1, akLeftBottom);
+    anchorControl(MemoAlert, TAnchor::akAll);
+    anchorControl(BitBtn1, TAnchor::akRightBottom);
+    anchorControl(RzBitBtn1, TAnchor::akLeftBottom);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFormAlerts::BitBtn1Click);
     connect(RzBitBtn1, &QPushButton::clicked, this, &TFormAlerts::RzBitBtn1Click);

@@ -4,7 +4,6 @@
 
 class QPushButton;
 class QPlainTextEdit;
-class TAnchors;
 
 class TFormAlerts : public QWidget {
     Q_OBJECT
@@ -25,7 +24,6 @@ public:
     QPushButton* RzBitBtn1;
 
 private:
-    TAnchors* anchors_;
 };
 
 // The alerts window, made at start-up without an owner.

@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   python3 python3-aiosmtpd openssl xvfb xauth x11-utils poppler-utils
-  qt6-qpa-plugins libqt6svg6 fonts-dejavu-core qt6-translations-l10n
+  qt6-qpa-plugins libqt6svg6 fonts-dejavu-core fonts-dejavu-extra qt6-translations-l10n
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good pulseaudio pulseaudio-utils openbox libxcb-xtest0-dev
 )
 

@@ -21,7 +21,8 @@ TEST(SpinEdit, TypedTextIsBroughtIntoRangeWhenTheEditIsLeft)
                           {"99999999999999999999", 255},
                           {"12x", 50}};
     for (const auto& c : cases) {
-        TRzSpinEdit spin(50, 255, 240);
+        TRzSpinEdit spin(50, 255, 1, 240);
+        spin.SetClampTypedText(true);
         spin.show();
         spin.findChild<QLineEdit*>()->selectAll();
         QTest::keyClicks(spin.findChild<QLineEdit*>(), QString::fromLatin1(c.typed));
@@ -35,7 +36,7 @@ TEST(SpinEdit, TypedTextIsBroughtIntoRangeWhenTheEditIsLeft)
 
 TEST(SpinEdit, ValuesSetByTheProgramTakeTheNearestBound)
 {
-    TRzSpinEdit spin(1, 999, 1);
+    TRzSpinEdit spin(1, 999, 1, 1);
     spin.setValue(0);
     EXPECT_EQ(spin.value(), 1);
     spin.setValue(5000);
@@ -44,8 +45,8 @@ TEST(SpinEdit, ValuesSetByTheProgramTakeTheNearestBound)
 
 TEST(SpinEdit, WithoutTypingOnlyArrowsChangeTheValue)
 {
-    TRzSpinEdit spin(1, 999, 1);
-    spin.setTypingAllowed(false);
+    TRzSpinEdit spin(1, 999, 1, 1);
+    spin.SetAllowKeyEdit(false);
     spin.show();
     QTest::keyClicks(spin.findChild<QLineEdit*>(), "42");
     QTest::keyClick(&spin, Qt::Key_Return);

@@ -1,3 +1,4 @@
+#include "dialogs/DialogWidgets.h"
 #include "dialogs/FontDialog.h"
 #include "dialogs/SpinEdit.h"
 #include "dialogs/fTailManager.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -648,6 +650,45 @@ TEST_F(FileManagerTest, WindowSizeLabelNeedsBothNumbers)
     entry->WindowHeight = "480";
     form->RefreshEditors();
     EXPECT_EQ(form->LabelWindowSize->text(), "(W=640, H=480)");
+}
+
+} // namespace
+
+namespace {
+
+// Grown from its design size, every control keeps the distances to the edges it is anchored to, on both
+// pages, the page not shown included.
+TEST(FileManagerLayout, GrowingKeepsTheAnchoredDistances)
+{
+    TTailFileList list;
+    TFormTailManager form;
+    form.TailFileList = &list;
+    const QSize design = form.size();
+    const std::vector<QWidget*> controls{form.BitBtnOk,          form.BitBtnCancel, form.RzPageControl1,
+                                         form.RzCheckList1,      form.GroupBox3,    form.EditAlias,
+                                         form.SpeedButtonBrowse, form.RzPanel3};
+    auto placesOf = [&] {
+        std::vector<QRect> places;
+        for (QWidget* w : controls)
+            places.push_back(w->geometry());
+        return places;
+    };
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const std::vector<QRect> before = placesOf();
+    form.resize(design + QSize(100, 60));
+    form.RzPageControl1->setCurrentIndex(1);
+    form.RzPageControl1->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    const std::vector<QRect> after = placesOf();
+    EXPECT_EQ(after[0], before[0].translated(0, 60)) << "OK: left and bottom";
+    EXPECT_EQ(after[1], before[1].translated(100, 60)) << "Cancel: right and bottom";
+    EXPECT_EQ(after[2], before[2].adjusted(0, 0, 100, 60)) << "pages: both ways";
+    EXPECT_EQ(after[3], before[3].adjusted(0, 0, 100, 60)) << "rows: both ways";
+    EXPECT_EQ(after[4], before[4].translated(100, 0)) << "read settings: right";
+    EXPECT_EQ(after[5], before[5].adjusted(0, 0, 100, 0)) << "alias: stretches";
+    EXPECT_EQ(after[6], before[6].translated(100, 0)) << "browse: right";
+    EXPECT_EQ(after[7], before[7].adjusted(0, 0, 100, 0)) << "defaults panel: stretches";
 }
 
 } // namespace

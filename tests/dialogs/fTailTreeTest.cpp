@@ -1,5 +1,6 @@
 #include "dialogs/fTailTree.h"
 
+#include "common/RealInput.h"
 #include "common/TestUtil.h"
 #include "dialogs/TailTreeNodes.h"
 #include "dialogs/TailTreeView.h"
@@ -16,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
@@ -449,8 +451,13 @@ TEST(FormTailTree, LabelsAreNeverEdited)
     session.select("Z");
     form.RzTreeView1->editItem(session.node("Z"));
     QTest::keyClick(form.RzTreeView1, Qt::Key_F2);
-    QTest::mouseDClick(form.RzTreeView1->viewport(), Qt::LeftButton, {}, centreOf(form, session.node("Web")));
-    EXPECT_TRUE(form.RzTreeView1->viewport()->findChildren<QLineEdit*>().isEmpty());
+    EXPECT_TRUE(form.RzTreeView1->viewport()->findChildren<QLineEdit*>().isEmpty()) << "F2";
+    // A group node: the double click leaves the drop-down open.
+    QSignalSpy doubleClicks(form.RzTreeView1, &QTreeWidget::itemDoubleClicked);
+    lupextest::realDoubleClick(form.RzTreeView1->viewport(), centreOf(form, session.node("Web")));
+    ASSERT_EQ(doubleClicks.count(), 1) << "the double click reached the tree";
+    EXPECT_TRUE(form.RzTreeView1->viewport()->findChildren<QLineEdit*>().isEmpty()) << "double click";
+    EXPECT_TRUE(form.isVisible());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The main window's controls: places, texts, design values, menus and anchoring.
 #include "tailwindow/fTail.h"
 
+#include "dialogs/SpinEdit.h"
 #include "platform/VersionMarker.h"
 #include "tailwindow/TrayIcon.h"
 #include "tailwindow/WindowControls.h"
@@ -220,7 +221,7 @@ TEST(MainWindowLayout, DesignValuesOfSpinEditsAndFields)
     TFormTail w;
     struct Spin {
         const char* name;
-        TSpinEdit* spin;
+        TRzSpinEdit* spin;
         int min, max, step, value;
         bool typing;
     };

@@ -1,4 +1,5 @@
-// Every window of these tests loads and saves its settings in a temporary home, and finds no site file.
+// Every test of these programs loads and saves its settings in a temporary home of its own, and finds no
+// site file: what one test stores never reaches the next.
 #include "common/TestUtil.h"
 
 #include <gtest/gtest.h>
@@ -7,14 +8,14 @@
 
 namespace {
 
-class WindowTestHome : public ::testing::Environment {
+class WindowTestHome : public ::testing::EmptyTestEventListener {
 public:
-    void SetUp() override
+    void OnTestStart(const ::testing::TestInfo&) override
     {
         home_ = std::make_unique<lupextest::TempHome>();
         siteDirs_ = std::make_unique<lupextest::ScopedEnv>("XDG_CONFIG_DIRS", home_->file("site").toUtf8());
     }
-    void TearDown() override
+    void OnTestEnd(const ::testing::TestInfo&) override
     {
         siteDirs_.reset();
         home_.reset();
@@ -25,7 +26,10 @@ private:
     std::unique_ptr<lupextest::ScopedEnv> siteDirs_;
 };
 
-[[maybe_unused]] ::testing::Environment* const windowTestHome =
-    ::testing::AddGlobalTestEnvironment(new WindowTestHome);
+// Registered while the program starts, before any test runs.
+[[maybe_unused]] const bool windowTestHome = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new WindowTestHome);
+    return true;
+}();
 
 } // namespace
