@@ -37,8 +37,7 @@ class LupexProgram : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "no X server";
+        ASSERT_FALSE(display.isEmpty()) << "no X server of its own";
         ASSERT_TRUE(x.ok());
         ASSERT_TRUE(home.isValid());
         QDir(home.path()).mkpath("config");
@@ -60,8 +59,7 @@ protected:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "xcb");
-        if (!display.isEmpty())
-            env.insert("DISPLAY", display);
+        env.insert("DISPLAY", display);
         env.insert("XDG_CONFIG_HOME", home.filePath("config"));
         env.insert("XDG_DATA_HOME", home.filePath("data"));
         env.insert("XDG_CONFIG_DIRS", home.filePath("site"));
@@ -86,7 +84,11 @@ protected:
 
     QString settingsFile(const QString& name) const { return home.filePath("config/lupex/" + name); }
 
-    XServer x;
+    // Each test has an X server of its own: real input through XTEST reaches whatever window is under the
+    // pointer or has the focus, so tests sharing one server would type into each other's windows.
+    lupextest::OwnXvfb server;
+    QString display = server.display();
+    XServer x{display.toLatin1().constData()};
     QTemporaryDir home;
     // Types the filter into its field and ticks the filter box, as a user does: a new item of the filter
     // history. Each step waits until the window shows it.
@@ -117,7 +119,6 @@ protected:
         EXPECT_EQ(lupex.exitCode(), 0);
     }
 
-    QString display; // the test's X server when empty
     QProcess lupex;
     QProcess second; // another instance on the same settings
 };
@@ -196,23 +197,19 @@ TEST_F(LupexProgram, TwoInstancesEndingInTurnKeepBothHistoryItems)
     EXPECT_TRUE(ini.contains("Filter0=alpha\nFilter1=beta\n")) << ini.toStdString();
 }
 
-// An X server of the test's own with a window manager that gives new windows no focus, as for windows
-// that another program starts.
+// A window manager on the test's X server that gives new windows no focus, as for windows that another
+// program starts.
 class UnfocusingDesktop {
 public:
-    UnfocusingDesktop(const QString& folder)
+    UnfocusingDesktop(const QString& folder, const QString& display)
     {
-        xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        if (!xvfb_.waitForStarted(10000) || !xvfb_.waitForReadyRead(20000))
-            return;
-        display_ = ":" + QString::fromLatin1(xvfb_.readLine().trimmed());
         const QString rc = folder + "/openbox-rc.xml";
         lupextest::writeFile(rc, "<?xml version=\"1.0\"?>\n"
                                  "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
                                  "<focus><focusNew>no</focusNew><followMouse>no</followMouse></focus>\n"
                                  "</openbox_config>\n");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display_);
+        env.insert("DISPLAY", display);
         openbox_.setProcessEnvironment(env);
         openbox_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         openbox_.start("openbox", {"--config-file", rc});
@@ -220,17 +217,14 @@ public:
     }
     ~UnfocusingDesktop()
     {
-        for (QProcess* p : {&openbox_, &xvfb_}) {
-            p->terminate();
-            if (!p->waitForFinished(5000))
-                p->kill();
-            p->waitForFinished(5000);
-        }
+        openbox_.terminate();
+        if (!openbox_.waitForFinished(5000))
+            openbox_.kill();
+        openbox_.waitForFinished(5000);
     }
     UnfocusingDesktop(const UnfocusingDesktop&) = delete;
     UnfocusingDesktop& operator=(const UnfocusingDesktop&) = delete;
 
-    const QString& display() const { return display_; }
     // The window manager has taken the root window (its supporting-window property).
     bool managed(XServer& x)
     {
@@ -238,30 +232,24 @@ public:
     }
 
 private:
-    QProcess xvfb_;
     QProcess openbox_;
-    QString display_;
 };
 
 // "/minimized" takes effect right after the first show, never waiting for an activation that a window
 // manager may never give.
 TEST_F(LupexProgram, MinimizedNeverWaitsForAnActivation)
 {
-    UnfocusingDesktop desktop(home.path());
-    ASSERT_FALSE(desktop.display().isEmpty()) << "no X server of its own";
-    XServer own(desktop.display().toLatin1().constData());
-    ASSERT_TRUE(own.ok());
-    ASSERT_TRUE(poll([&] { return desktop.managed(own); }, 20000)) << "no window manager";
-    display = desktop.display();
+    UnfocusingDesktop desktop(home.path(), display);
+    ASSERT_TRUE(poll([&] { return desktop.managed(x); }, 20000)) << "no window manager";
     start({"#", "/minimized"});
     std::optional<xcb_window_t> window;
-    ASSERT_TRUE(poll([&] { return (window = own.managedWindowOf(lupex.processId())).has_value(); }, 30000))
+    ASSERT_TRUE(poll([&] { return (window = x.managedWindowOf(lupex.processId())).has_value(); }, 30000))
         << "no window made";
     // Iconic (3) within a second or two, and it stays so without anyone touching it.
     const auto iconic = [&] {
-        return own.wmState(*window) == 3 && own.mapState(*window) != XCB_MAP_STATE_VIEWABLE;
+        return x.wmState(*window) == 3 && x.mapState(*window) != XCB_MAP_STATE_VIEWABLE;
     };
-    EXPECT_TRUE(poll(iconic, 5000)) << "the window stays shown, state " << own.wmState(*window);
+    EXPECT_TRUE(poll(iconic, 5000)) << "the window stays shown, state " << x.wmState(*window);
     QThread::msleep(1000);
     EXPECT_TRUE(iconic());
     ASSERT_EQ(::kill(pid_t(lupex.processId()), SIGTERM), 0);
