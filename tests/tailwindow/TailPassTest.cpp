@@ -19,6 +19,8 @@
 
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 using lupextest::TailPassFixture;
@@ -445,8 +447,8 @@ TEST(TailPassClear, WithAFilterShowsOnlyLinesAddedAfterTheRead)
 TEST(TailPassClear, FailedReadKeepsTheRequest)
 {
     TailPassFixture f;
-    QDir(f.home.path()).mkdir("folder");
-    f.follow(f.path("folder"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(f.path("fifo")).constData(), 0600), 0);
+    f.follow(f.path("fifo"));
     f.start();
     f.w.FClearRequested = true;
     f.readNow();
@@ -572,6 +574,21 @@ TEST(TailPassMissing, OneLinePerReadAndTheRefreshPeriodResets)
     EXPECT_EQ(f.shown(), "back\n") << "the next read replaces the lines";
 }
 
+TEST(TailPassMissing, DirectoryIsNoFile)
+{
+    TailPassFixture f;
+    QDir(f.home.path()).mkdir("logs");
+    f.follow(f.path("logs"), 5);
+    f.start();
+    EXPECT_TRUE(f.shown().endsWith(" - File " + f.path("logs") + " not found now !\n"))
+        << f.shown().toStdString();
+    EXPECT_EQ(f.info(), "");
+    f.w.FRefreshPeriod = 30;
+    f.readNow();
+    EXPECT_EQ(f.w.FRefreshPeriod, 5) << "the refresh reset";
+    EXPECT_EQ(f.w.MemoTail->document()->blockCount(), 3);
+}
+
 TEST(TailPassMissing, BlankName)
 {
     TailPassFixture f;
@@ -585,13 +602,13 @@ TEST(TailPassErrors, ReadErrorShowsExceptionAndTailingGoesOn)
     TailPassFixture f;
     f.startOn("one\n", 5);
     QFile::remove(f.path("app.log"));
-    QDir(f.home.path()).mkdir("app.log");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(f.path("app.log")).constData(), 0600), 0);
     f.readNow();
-    EXPECT_EQ(f.info(), "Exception : Is a directory");
+    EXPECT_EQ(f.info(), "Exception : Not a regular file");
     EXPECT_EQ(f.shown(), "one\n") << "nothing of the read is shown";
     EXPECT_EQ(f.state(), "Waiting (5s)");
     EXPECT_FALSE(f.w.FBusy);
-    QDir(f.home.path()).rmdir("app.log");
+    QFile::remove(f.path("app.log"));
     f.write("app.log", "two\n");
     f.readNow();
     EXPECT_EQ(f.shown(), "two\n");
