@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -120,8 +121,20 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes)
     syncFolder(folder);
 }
 
+void makePrivateFolders(const QString& path)
+{
+    const QString clean = QDir::cleanPath(path);
+    if (QFileInfo(clean).isDir())
+        return;
+    const QString parent = QFileInfo(clean).path();
+    if (parent != clean)
+        makePrivateFolders(parent);
+    ::mkdir(QFile::encodeName(clean).constData(), 0700);
+}
+
 QByteArray rewriteLocked(const QString& path, const std::function<QByteArray(const QByteArray&)>& change)
 {
+    makePrivateFolders(QFileInfo(path).absolutePath());
     FileLock lock(path);
     const QByteArray bytes = change(readWholeFile(path));
     writeFileAtomically(path, bytes);

@@ -26,6 +26,10 @@ private:
     int fd_ = -1;
 };
 
+// Creates every missing folder of the path with mode 0700; folders that exist are left as they are.
+// Failures show when the file in it is written.
+void makePrivateFolders(const QString& path);
+
 // The file's bytes; empty when it does not exist. Throws StoreError when it exists but cannot be read.
 QByteArray readWholeFile(const QString& path);
 
@@ -34,5 +38,5 @@ QByteArray readWholeFile(const QString& path);
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
 
 // Under the lock of path: reads the current bytes, lets change turn them into the new bytes and writes
-// those atomically. Returns the bytes written.
+// those atomically. Returns the bytes written. A missing folder of path is made first (makePrivateFolders).
 QByteArray rewriteLocked(const QString& path, const std::function<QByteArray(const QByteArray&)>& change);

@@ -266,8 +266,7 @@ void TFormTail::SaveSettings()
     TailParam->SaveToRegistry();
     QString iniName;
     try {
-        GetSettingsDir();
-        iniName = GetIniFileName();
+        iniName = GetIniFileName(); // the save makes the settings folder
         TIniFile ini(iniName);
         saveHistory(ini, kFilterSection, QStringLiteral("Filter"), RzComboBoxFilter->Items());
         saveHistory(ini, kAlarmSection, QStringLiteral("Alarm"), RzComboBoxAlarm->Items());

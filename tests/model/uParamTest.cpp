@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -467,6 +468,12 @@ TEST(SettingsPaths, FolderAndIniFile)
     lupextest::TempHome home;
     EXPECT_EQ(GetSettingsDir(), home.file("config/lupex/"));
     EXPECT_EQ(GetIniFileName(), home.file("config/lupex/lupex.ini"));
+    TTailParam param;
+    param.LoadFromRegistry();
+    EXPECT_FALSE(QFileInfo::exists(home.file("config/lupex"))) << "loading makes nothing either";
+    param.SaveToRegistry();
+    EXPECT_TRUE(QFileInfo::exists(home.file("config/lupex/registry.reg")))
+        << "the first save makes the folder";
 }
 
 } // namespace
