@@ -8,9 +8,8 @@
 #include "common/TestUtil.h"
 
 #include <QFile>
-#include <QRegularExpression>
-
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <vector>
