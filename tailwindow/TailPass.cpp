@@ -247,6 +247,8 @@ TTailReadJob TTailPass::takeJob()
     job.NewLinesIdentity = newLinesIdentity_;
     if (job.NewLinesStart == newLinesMarkAt_)
         job.NewLinesMark = newLinesMark_;
+    // A Clear given while the read runs takes no mark: the read after it takes the bytes before the start.
+    job.WantBlockEndMark = w.FClearRequested;
     job.OffsetLimit = std::max<std::int64_t>(job.Offset, kMaxOffsetLimit);
     job.Stopped = std::make_shared<std::atomic<bool>>(false);
     w.FStopFlag = job.Stopped;

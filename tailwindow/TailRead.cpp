@@ -40,6 +40,7 @@ TTailReadParams readParams(const TTailReadJob& job, const QString& fileName, std
     params.NewLinesStart = newLinesStart;
     if (newLinesStart == job.NewLinesStart)
         params.NewLinesMark = job.NewLinesMark;
+    params.WantBlockEndMark = job.WantBlockEndMark;
     params.OffsetLimit = job.OffsetLimit;
     params.Stopped = job.Stopped;
     if (hooks.Status)

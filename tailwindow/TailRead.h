@@ -32,6 +32,7 @@ struct TTailReadJob {
     // The bytes just before the new-lines start in that file; when the file holds others there, it was
     // replaced in place and the read starts from the beginning. Empty: taken by this read.
     std::string NewLinesMark;
+    bool WantBlockEndMark = false; // a Clear waits: the read gives the bytes before the end of its block
     std::int64_t OffsetLimit = 999999;
     std::shared_ptr<std::atomic<bool>> Stopped; // this read's own stop flag
     TTailLineSettings Line;

@@ -144,7 +144,8 @@ BlockRead readBlock(const TTailReadParams& params, std::int64_t offset, char* in
         block.newLinesHeld = block.fileSize >= params.NewLinesStart &&
                              (params.NewLinesMark.empty() || block.newLinesMark == params.NewLinesMark);
     }
-    block.blockEndMark = blockEndMark(file, block, into);
+    if (params.WantBlockEndMark)
+        block.blockEndMark = blockEndMark(file, block, into);
     file.close();
     return block;
 }

@@ -54,6 +54,7 @@ struct TTailReadParams {
     std::int64_t NewLinesStart = 0;  // no block starts before this position
     // The bytes the file held just before NewLinesStart when the start was set; empty when not known yet.
     std::string NewLinesMark;
+    bool WantBlockEndMark = false;     // fill TTailReadResult.BlockEndMark
     std::int64_t OffsetLimit = 999999; // the largest offset the auto offset may reach
     // Raised by another thread when tailing stops; ends the auto-offset block reads. May be null.
     std::shared_ptr<const std::atomic<bool>> Stopped;
@@ -87,8 +88,8 @@ struct TTailReadResult {
     bool NewLinesHeld = true;
     // The up to MarkBytes bytes just before NewLinesStart as found (empty for a start of 0).
     std::string NewLinesMark;
-    // The up to MarkBytes bytes just before the end of the block, the smaller of BlockStart + BytesRead and
-    // FileSize, as read (before kill space changed the block).
+    // With WantBlockEndMark: the up to MarkBytes bytes just before the end of the block, the smaller of
+    // BlockStart + BytesRead and FileSize, as read (before kill space changed the block).
     std::string BlockEndMark;
 };
 

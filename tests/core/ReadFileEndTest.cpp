@@ -264,6 +264,8 @@ TEST_F(ReadFileEndTest, BlockEndMarkHoldsTheBytesAsReadBeforeKillSpace)
         bytes += "line\t\t  " + std::to_string(i) + "\n";
     auto p = params(write(bytes), 2000); // the mark lies in the block
     p.KillSpace = true;
+    EXPECT_EQ(read(p).BlockEndMark, "") << "not asked for";
+    p.WantBlockEndMark = true;
     TTailReadResult result = read(p);
     EXPECT_EQ(result.BlockEndMark, bytes.substr(bytes.size() - MarkBytes));
 

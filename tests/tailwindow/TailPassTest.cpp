@@ -2,6 +2,8 @@
 // changes between reads, missing files and read errors, status panes.
 #include "TailPassFixture.h"
 
+#include "platform/Utf8.h"
+#include "tailwindow/TailRead.h"
 #include "tailwindow/TrayIcon.h"
 
 #include <QAction>
@@ -550,6 +552,35 @@ TEST(TailPassNewLines, EachReadHasItsOwnStopFlag)
     EXPECT_NE(f.w.FStopFlag, first);
     EXPECT_FALSE(*f.w.FStopFlag);
     EXPECT_EQ(f.w.RzSpinEditOffset->value(), 5005) << "the auto offset of the next read is not cut";
+}
+
+// --- Text of the lines ---
+
+// The window shows a line as UTF-8 exactly when the expressions take it as UTF-8; any other line is Latin-1
+// for both.
+TEST(TailReadText, LinesShownAsUtf8AreTheLinesMatchedAsUtf8)
+{
+    const std::string lines[] = {
+        "plain",
+        "caf\xc3\xa9",
+        "\xef\xbf\xbe nonchar",
+        "\xf4\x8f\xbf\xbf",
+        "\xf0\x9f\x98\x80",
+        "caf\xe9",
+        "\xc0\xaf",
+        "\xed\xa0\x80",
+        "\xe0\x9f\xbf",
+        "\xf4\x90\x80\x80",
+        "\xf5\x80\x80\x80",
+        "cut \xc3",
+        std::string("nul\0in", 6),
+        "\xc3\xa9\xff",
+    };
+    for (const std::string& line : lines) {
+        const QString asUtf8 = QString::fromUtf8(line.data(), qsizetype(line.size()));
+        const QString asLatin1 = QString::fromLatin1(line.data(), qsizetype(line.size()));
+        EXPECT_EQ(LineText(line), IsValidUtf8(line) ? asUtf8 : asLatin1) << ::testing::PrintToString(line);
+    }
 }
 
 // --- Missing files and errors ---
