@@ -42,9 +42,12 @@ std::string addressOf(int i)
     return "10.1." + std::to_string(i / 16) + "." + std::to_string(i % 16 + 1);
 }
 
-// About 2 MB of access log lines with IPv4 addresses, some runs of blanks and TABs for kill space.
-void writeAccessLog(const std::string& path)
+// About 2 MB of access log lines with IPv4 addresses, some runs of blanks and TABs for kill space. The
+// Latin-1 log names a user agent with an accented letter in every line, which is no UTF-8.
+void writeAccessLog(const std::string& path, bool latin1 = false)
 {
+    const char* const agent =
+        latin1 ? "Mozilla/5.0 (X11; Linux x86_64) Caf\xe9" : "Mozilla/5.0 (X11; Linux x86_64)";
     static const char* const paths[] = {"/api/v1/items", "/static/app.js", "/index.html", "/login",
                                         "/img/x.png"};
     static const int statuses[] = {200, 200, 200, 304, 404, 500, 200, 302};
@@ -52,8 +55,7 @@ void writeAccessLog(const std::string& path)
     for (int i = 0; out.tellp() < 2'000'000; ++i) {
         out << addressOf(i % AddressCount) << " - -  [21/Dec/2024:10:00:" << (i % 60) << " +0000]\t\"GET "
             << paths[i % 5] << "/" << i << " HTTP/1.1\" " << statuses[i % 8] << " " << (i * 37 % 9000)
-            << " \"-\" \"Mozilla/5.0 (X11; Linux x86_64)\" from " << addressOf((i * 7) % AddressCount)
-            << "\n";
+            << " \"-\" \"" << agent << "\" from " << addressOf((i * 7) % AddressCount) << "\n";
     }
 }
 
@@ -156,6 +158,8 @@ int main()
     QTemporaryDir dir;
     const std::string path = dir.filePath("access.log").toStdString();
     writeAccessLog(path);
+    const std::string latin1Path = dir.filePath("latin1.log").toStdString();
+    writeAccessLog(latin1Path, true);
 
     TReverseDNS resolver([](const std::string& address) { return "host-" + address + ".example"; });
     warm(resolver);
@@ -182,7 +186,9 @@ int main()
     TakeAll takeAll;
     TTailLineSettings withoutAddresses = settings;
     withoutAddresses.ResolveAddresses = false;
-    std::vector<double> ours, floor, readAlone, oursWithoutAddresses;
+    TTailReadParams latin1Params = params;
+    latin1Params.FileName = latin1Path;
+    std::vector<double> ours, floor, readAlone, oursWithoutAddresses, oursLatin1, floorLatin1;
     std::size_t shown = 0;
     for (int round = 0; round < Rounds; ++round) {
         ours.push_back(secondsOf([&] {
@@ -197,6 +203,15 @@ int main()
         }));
         readAlone.push_back(secondsOf([&] { benchmark::DoNotOptimize(ReadFileEnd(params, takeAll)); }));
     }
+    // Apart, so the rounds above run as they always did.
+    for (int round = 0; round < Rounds; ++round) {
+        oursLatin1.push_back(secondsOf([&] {
+            processor.BeginRead(settings);
+            benchmark::DoNotOptimize(ReadFileEnd(latin1Params, processor));
+        }));
+        floorLatin1.push_back(
+            secondsOf([&] { benchmark::DoNotOptimize(floorPass(latin1Path, block, filter, alarm)); }));
+    }
     const double oursSeconds = median(ours);
     const double floorSeconds = median(floor);
     const double megabytes = static_cast<double>(BlockBytes) / 1e6;
@@ -210,6 +225,11 @@ int main()
                 fixed(median(oursWithoutAddresses) / floorSeconds, 2).c_str());
     std::printf("  of which ReadFileEnd alone (kill space on, every line taken): %s ms\n",
                 fixed(median(readAlone) * 1e3, 3).c_str());
+    std::printf("  on a Latin-1 log (every line no UTF-8, matched as shown): %s ms (%sx its own floor on the "
+                "raw bytes, %s ms)\n",
+                fixed(median(oursLatin1) * 1e3, 3).c_str(),
+                fixed(median(oursLatin1) / median(floorLatin1), 2).c_str(),
+                fixed(median(floorLatin1) * 1e3, 3).c_str());
     std::printf("  floor (read, memchr split, two PCRE2 JIT matches a line): %s ms, %s MB/s\n",
                 fixed(floorSeconds * 1e3, 3).c_str(), fixed(megabytes / floorSeconds, 0).c_str());
     return 0;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -45,6 +46,7 @@ QString settingsDir()
 
 void writeBytes(const QString& path, std::string_view bytes)
 {
+    QDir().mkpath(QFileInfo(path).absolutePath());
     std::FILE* f = std::fopen(QFile::encodeName(path).constData(), "wb");
     if (!f)
         fail("cannot write", path.toStdString());

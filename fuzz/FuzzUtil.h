@@ -45,6 +45,7 @@ void useTemporaryHome();
 // The settings folder of useTemporaryHome(), created.
 QString settingsDir();
 
+// Writes the file, making its missing folders first.
 void writeBytes(const QString& path, std::string_view bytes);
 void removeFile(const QString& path);
 

@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
+#include "platform/TextTrim.h"
 #include "support/X95.h"
 
 #include <QGuiApplication>
@@ -155,13 +156,7 @@ QPalette::ColorRole systemColorRole(int index)
 
 QString TrimText(const QString& text)
 {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text[start].unicode() <= u' ')
-        ++start;
-    while (end > start && text[end - 1].unicode() <= u' ')
-        --end;
-    return text.mid(start, end - start);
+    return TrimBlanksAndControls(text);
 }
 
 // ----- TFont

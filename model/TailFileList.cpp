@@ -118,7 +118,7 @@ void TTailFileList::addSiteList()
         return;
     const SiteSettings site = loadSiteSettings();
     if (site.SiteListLogin.isEmpty() || site.SiteList.empty() ||
-        !sameIgnoringAsciiCase(GetLoginName(), site.SiteListLogin))
+        LowerCase(GetLoginName()) != site.SiteListLogin)
         return;
     for (const SiteListEntry& entry : site.SiteList)
         AddFile(entry.Path, entry.Alias);
@@ -127,8 +127,7 @@ void TTailFileList::addSiteList()
 
 void TTailFileList::Save()
 {
-    GetSettingsDir(); // creates the folder
-    TIniFile ini(GetIniFileName());
+    TIniFile ini(GetIniFileName()); // its save makes the settings folder
     ini.EraseSection(kFilesSection);
     Def->SaveToIni(ini, kFilesSection);
     int index = 0;

@@ -10,14 +10,20 @@ struct Candidate {
     const FolderFile* file = nullptr;
 };
 
+// Seconds down to the two-second step that file times are compared in.
+qint64 twoSecondStep(qint64 seconds)
+{
+    return seconds - (seconds % 2 + 2) % 2;
+}
+
 qint64 stampOf(const FolderFile& file, int method)
 {
-    // Whole seconds in UTC, so a change of daylight-saving time never makes an older file look newer.
+    // Seconds in UTC, so a change of daylight-saving time never makes an older file look newer.
     switch (method) {
     case wmByLastWrite:
-        return file.lastWrite.seconds;
+        return twoSecondStep(file.lastWrite.seconds);
     case wmByCreation:
-        return file.created.seconds;
+        return twoSecondStep(file.created.seconds);
     default:
         return 0;
     }

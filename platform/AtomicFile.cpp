@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -121,6 +122,17 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes)
 
 } // namespace
 
+void makePrivateFolders(const QString& path)
+{
+    const QString clean = QDir::cleanPath(path);
+    if (QFileInfo(clean).isDir())
+        return;
+    const QString parent = QFileInfo(clean).path();
+    if (parent != clean)
+        makePrivateFolders(parent);
+    ::mkdir(QFile::encodeName(clean).constData(), 0700);
+}
+
 FileLock::FileLock(const QString& path)
     : lockPath_(QFileInfo(path + QStringLiteral(".lock")).absoluteFilePath())
 {
@@ -129,6 +141,7 @@ FileLock::FileLock(const QString& path)
         return;
     }
     const QString& lockPath = lockPath_;
+    makePrivateFolders(QFileInfo(lockPath).absolutePath()); // a lock is taken to save beside it
     const QByteArray name = QFile::encodeName(lockPath);
     Fd fd(::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (fd.get() < 0)

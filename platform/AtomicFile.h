@@ -16,7 +16,8 @@ public:
 // Holds an exclusive advisory lock (flock) on "<path>.lock" while it lives. The lock file, mode 0600, is
 // never removed, so every instance always locks the same file. A thread that already holds the lock of
 // path takes it again at once (the lock is released when the outermost one ends), so a save can hold the
-// lock across its reading, merging and writing. Throws StoreError when it cannot be opened.
+// lock across its reading, merging and writing. Makes a missing folder of path first;
+// throws StoreError when the lock cannot be opened.
 class FileLock {
 public:
     explicit FileLock(const QString& path);
@@ -39,6 +40,10 @@ struct FileStamp {
 };
 FileStamp fileStampOf(const QString& path);
 
+// Creates every missing folder of the path with mode 0700; folders that exist are left as they are.
+// Failures show when the file in it is written.
+void makePrivateFolders(const QString& path);
+
 // The file's bytes; empty when it does not exist. Throws StoreError when it exists but cannot be read.
 QByteArray readWholeFile(const QString& path);
 
@@ -47,4 +52,5 @@ QByteArray readWholeFile(const QString& path);
 // (".<name>.XXXXXX", mode 0600), syncs it, renames it over path and syncs the folder. Temporary files of
 // path are made only here, under the lock, so under the lock none belongs to a live save. Throws
 // StoreError on failure; the old file is then left as it was. Returns the stamp of the file written.
+// The lock makes a missing folder of path first (makePrivateFolders).
 FileStamp rewriteLocked(const QString& path, const std::function<QByteArray(const QByteArray&)>& change);

@@ -1,6 +1,7 @@
 #include "platform/DataProtection.h"
 
-#include <QDir>
+#include "platform/AtomicFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -44,9 +45,7 @@ bool loadKey(const QString& path, Key& key)
 // two processes creating it at once end with one key.
 bool createKey(const QString& path, Key& key)
 {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    makePrivateFolders(QFileInfo(path).absolutePath());
     randombytes_buf(key.data(), key.size());
     const QByteArray target = QFile::encodeName(path);
     const QByteArray temp = target + ".new." + QByteArray::number(::getpid());

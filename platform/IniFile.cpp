@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/TextTrim.h"
 
 #include <QHash>
 #include <QStringDecoder>
@@ -21,7 +22,7 @@ QString decodeLine(const QByteArray& bytes)
 
 QString unquoted(const QString& text)
 {
-    const QString trimmed = text.trimmed();
+    const QString trimmed = TrimBlanksAndControls(text);
     if (trimmed.size() >= 2 && trimmed.front() == trimmed.back() &&
         (trimmed.front() == u'"' || trimmed.front() == u'\''))
         return trimmed.mid(1, trimmed.size() - 2);

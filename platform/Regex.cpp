@@ -1,5 +1,7 @@
 #include "platform/Regex.h"
 
+#include "platform/Utf8.h"
+
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
@@ -95,13 +97,21 @@ void TRegExpr::compileNow()
 
 TRegExprRun TRegExpr::Exec(std::string_view line)
 {
+    if (IsValidUtf8(line))
+        return ExecUtf8(line);
+    Latin1ToUtf8(line, latin1Text_);
+    return ExecUtf8(latin1Text_);
+}
+
+TRegExprRun TRegExpr::ExecUtf8(std::string_view line)
+{
     if (!Compile())
         return TRegExprRun::Failed;
     const auto subject = reinterpret_cast<PCRE2_SPTR>(line.data());
     const int rc = jit_ ? pcre2_jit_match(pcre_->code.get(), subject, line.size(), 0, 0,
                                           pcre_->matchData.get(), pcre_->context.get())
-                        : pcre2_match(pcre_->code.get(), subject, line.size(), 0, 0, pcre_->matchData.get(),
-                                      pcre_->context.get());
+                        : pcre2_match(pcre_->code.get(), subject, line.size(), 0, PCRE2_NO_UTF_CHECK,
+                                      pcre_->matchData.get(), pcre_->context.get());
     if (rc >= 0)
         return TRegExprRun::Match;
     return rc == PCRE2_ERROR_NOMATCH ? TRegExprRun::NoMatch : TRegExprRun::Failed;

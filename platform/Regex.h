@@ -1,6 +1,6 @@
 #pragma once
-// Perl-style regular expressions run on the raw bytes of a line (PCRE2, 8-bit, UTF mode that tolerates
-// invalid UTF-8, JIT when available). Letter case counts unless the expression switches it off with (?i).
+// Perl-style regular expressions run on the characters of a line (PCRE2, 8-bit, UTF mode, JIT when
+// available). Letter case counts unless the expression switches it off with (?i).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,8 +29,11 @@ public:
     void SetExpression(std::string_view text);
     const std::string& Expression() const { return text_; }
 
-    // Searches the expression anywhere in the line.
+    // Searches the expression anywhere in the line. A line that is no UTF-8 is searched as its Latin-1
+    // reading, each byte one character, as the window shows it.
     TRegExprRun Exec(std::string_view line);
+    // The same for a line known to be valid UTF-8 (IsValidUtf8), without testing it again.
+    TRegExprRun ExecUtf8(std::string_view line);
 
     // Compiles the current text when not yet tried; true when it compiled.
     bool Compile();
@@ -50,6 +53,7 @@ private:
     State state_ = State::NotTried;
     bool jit_ = false;
     std::unique_ptr<Pcre> pcre_;
+    std::string latin1Text_; // the UTF-8 text of a line that is no UTF-8
 };
 
 // Version of the expression library, as the library itself reports it.

@@ -355,9 +355,14 @@ struct TRegistry::Impl {
         }
     }
 
+    // The store's folder, or the nearest folder above it when the first save is still to make it, can
+    // take the file.
     bool storeWritable() const
     {
-        return ::access(QFile::encodeName(QFileInfo(storePath).absolutePath()).constData(), W_OK | X_OK) == 0;
+        QString folder = QFileInfo(storePath).absolutePath();
+        while (!QFileInfo::exists(folder) && QFileInfo(folder).path() != folder)
+            folder = QFileInfo(folder).path();
+        return QFileInfo(folder).isDir() && ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
     }
 
     void change(Op op)

@@ -89,7 +89,7 @@ SiteSettings loadSiteSettingsFrom(const QString& fileName)
     site.ShareProgramPath = valueOf(values, startup, QStringLiteral("ShareProgramPath"));
     site.UpdaterPath = valueOf(values, startup, QStringLiteral("UpdaterPath"));
     site.UpdaterSha256 = foldAscii(valueOf(values, startup, QStringLiteral("UpdaterSha256")), false);
-    site.SiteListLogin = foldAscii(valueOf(values, siteList, QStringLiteral("Login")), false);
+    site.SiteListLogin = valueOf(values, siteList, QStringLiteral("Login"));
     for (int i = 0; i < SiteSettings::MaxSiteListEntries; ++i) {
         const QString index = QString::number(i);
         SiteListEntry entry{valueOf(values, siteList, QStringLiteral("Path") + index),

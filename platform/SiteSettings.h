@@ -12,7 +12,8 @@
 //   UpdaterSha256=...      SHA-256 of the updater in hexadecimal; the updater starts only when it matches
 //
 //   [sitelist]
-//   Login=...              login (compared in lower case) whose empty entry list is filled with:
+//   Login=...              login whose empty entry list is filled with (the login name in lower case
+//                          must equal it as written):
 //   Path0=...  Alias0=...  up to Path5 / Alias5
 //
 // Section and key names ignore letter case; the first occurrence of a key wins; lines starting with ";" or
@@ -36,7 +37,7 @@ struct SiteSettings {
     QString UpdaterPath;
     QString UpdaterSha256;
 
-    // Built-in site list, for the login SiteListLogin (held in lower case, letters A to Z) only.
+    // Built-in site list, for the login SiteListLogin (as written) only.
     QString SiteListLogin;
     std::vector<SiteListEntry> SiteList;
 

@@ -92,7 +92,20 @@ constexpr SpecialFolder kSpecialFolders[] = {
 
 std::int64_t GetFileSize64(const QString& path)
 {
-    return FileInfo::size(path);
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString folder = path.left(slash + 1);
+    const QString pattern = path.mid(slash + 1);
+    if (!hasWildcard(pattern))
+        return FileInfo::size(path);
+    if (hasWildcard(folder))
+        return 0;
+    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    const QStringList names = dir.entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QString& name : names)
+        if (wildcardMatch(pattern, name))
+            return FileInfo::size(dir.filePath(name)); // 0 for a folder
+    return 0;
 }
 
 int DeleteFilesMask(const QString& mask, bool recursive)

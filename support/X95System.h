@@ -48,7 +48,8 @@ struct TOSVersionInfo {
     QString szCSDVersion;
 };
 
-// Size of the file the path names; 0 for a missing file or a folder.
+// Size of the first file that a search for the path finds: the path itself, or with "?" and "*" in its last
+// part the first matching name in name order. 0 when nothing is found and for a folder.
 std::int64_t GetFileSize64(const QString& path);
 
 // Deletes the files (not folders, not read-only files) that match the mask's name part, with "?" and "*" as

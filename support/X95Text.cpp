@@ -179,6 +179,11 @@ QChar UpCaseNoAccent(QChar c)
     }
 }
 
+QString LowerCase(const QString& text)
+{
+    return foldedIf(text, true);
+}
+
 QString UpperCaseNoAccent(const QString& text)
 {
     QString upper = text;

@@ -31,6 +31,8 @@ QString PadLeft(const QString& text, int length);
 QString FillRightChar(const QString& text, int length, QChar fill);
 QString FillRight(const QString& text, int length);
 
+// The letters A to Z in lower case; every other character as it is.
+QString LowerCase(const QString& text);
 QChar UpCaseNoAccent(QChar c);
 QString UpperCaseNoAccent(const QString& text);
 

@@ -31,6 +31,13 @@ QString tailedFile(const QLabel& label)
     return name.isEmpty() ? QString() : QFileInfo(name).absoluteFilePath();
 }
 
+// The file the current path gives now, as an absolute path; empty for an empty path.
+QString resolvedFile(const TTailFileManager& manager)
+{
+    const QString name = manager.GetResolvedFileName();
+    return name.isEmpty() ? QString() : QFileInfo(name).absoluteFilePath();
+}
+
 // The tailed file when it exists as a file.
 QString existingTailedFile(const QLabel& label)
 {
@@ -112,7 +119,7 @@ void TFormTail::PopupMenuActionPopup()
         return;
     }
     // A pattern the formatter refuses shows as it stands; choosing it tells the user.
-    const std::optional<QString> command = FormatUserCommand(pattern, FManager->GetResolvedFileName());
+    const std::optional<QString> command = FormatUserCommand(pattern, resolvedFile(*FManager));
     ActionOpenwithUser->setText(menuCaption(command.value_or(pattern)));
 }
 
@@ -122,7 +129,7 @@ void TFormTail::ActionOpenwithUserExecute()
     const QString pattern = entry ? entry->GetUserCmd() : QString();
     if (pattern.isEmpty())
         return;
-    std::optional<QStringList> arguments = UserCommandArguments(pattern, FManager->GetResolvedFileName());
+    std::optional<QStringList> arguments = UserCommandArguments(pattern, resolvedFile(*FManager));
     if (arguments) {
         const QString program = arguments->takeFirst();
         if (RunProgram(program, *arguments))
@@ -144,10 +151,12 @@ void TFormTail::SpeedButtonPrintClick()
 
 void TFormTail::ItemCompactLineClick()
 {
-    // Only an address goes to the resolver: its cache keeps every text it is asked for.
-    const std::string address = TrimBlanks(MemoSelection(*this)).toStdString();
+    // Only an address goes to the resolver (its cache keeps every text it is asked for); any other text
+    // shows as itself, as the resolver answers while it knows no name.
+    const QString selection = MemoSelection(*this);
+    const std::string address = TrimBlanks(selection).toStdString();
     const bool resolvable = FReverseDNS && !IsNotIPv4(address);
-    setWindowTitle(resolvable ? QString::fromStdString(FReverseDNS->GetNameByIP(address)) : QString());
+    setWindowTitle(resolvable ? QString::fromStdString(FReverseDNS->GetNameByIP(address)) : selection);
 }
 
 void TFormTail::TraceRT1Click()

@@ -1,7 +1,8 @@
-// Browse, and the openers of the file tree, the configuration panel and the file manager.
+// Browse, and the openers of the file tree, the configuration panel, the file manager and the About box.
 #include "tailwindow/fTail.h"
 
 #include "dialogs/ModalResult.h"
+#include "dialogs/fTailAbout.h"
 #include "dialogs/fTailManager.h"
 #include "dialogs/fTailParam.h"
 #include "dialogs/fTailTree.h"
@@ -32,6 +33,14 @@ template <class ShowDialog> void openStopped(TFormTail& w, ShowDialog showDialog
 }
 
 } // namespace
+
+void TFormTail::AboutLupex1Click()
+{
+    guardedHandler(*this, [this] {
+        TFormAbout about(this);
+        RunModal(about);
+    });
+}
 
 void TFormTail::SpeedButtonBrowseClick()
 {

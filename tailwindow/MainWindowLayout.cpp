@@ -393,6 +393,7 @@ void TFormTail::bindEvents()
     connect(RzStatusPaneRDNS, &TClickLabel::clicked, this, &TFormTail::RzStatusPaneRDNSClick);
     connect(Timer1, &QTimer::timeout, this, &TFormTail::Timer1Timer);
 
+    connect(AboutLupex1, &QAction::triggered, this, &TFormTail::AboutLupex1Click);
     connect(Start1, &QAction::triggered, this, &TFormTail::Start1Click);
     connect(ShowLupex1, &QAction::triggered, this, &TFormTail::ShowLupex1Click);
     connect(Hide1, &QAction::triggered, this, &TFormTail::Hide1Click);

@@ -289,9 +289,8 @@ void TFormTail::SaveSettings()
     TailParam->SaveToRegistry();
     QString iniName;
     try {
-        GetSettingsDir();
         iniName = GetIniFileName();
-        const FileLock lock(iniName); // no other save between the reading and the writing
+        const FileLock lock(iniName); // makes the settings folder; no other save between reading and writing
         TIniFile ini(iniName);
         saveMergedHistory(ini, kFilterSection, QStringLiteral("Filter"), RzComboBoxFilter->Items());
         saveMergedHistory(ini, kAlarmSection, QStringLiteral("Alarm"), RzComboBoxAlarm->Items());

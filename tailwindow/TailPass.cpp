@@ -233,6 +233,10 @@ TTailReadJob TTailPass::takeJob()
     job.NewLinesStart = w.FNewLinesStart;
     job.NewLinesFile = newLinesFile_;
     job.NewLinesIdentity = newLinesIdentity_;
+    if (job.NewLinesStart == newLinesMarkAt_)
+        job.NewLinesMark = newLinesMark_;
+    // A Clear given while the read runs takes no mark: the read after it takes the bytes before the start.
+    job.WantBlockEndMark = w.FClearRequested;
     job.OffsetLimit = std::max<std::int64_t>(job.Offset, kMaxOffsetLimit);
     job.Stopped = std::make_shared<std::atomic<bool>>(false);
     w.FStopFlag = job.Stopped;
@@ -330,6 +334,8 @@ std::optional<TAlertMailRequest> TTailPass::applyRead(const TTailReadOutcome& ou
         w.FNewLinesStart = 0;
     if (newLinesFile_.isEmpty() || out.NewLinesReset)
         setNewLinesFile(out.FileName, out.Result.File);
+    if (!out.NewLinesReset)
+        setNewLinesMark(job_.NewLinesStart, out.Result.NewLinesMark);
     newLinesStartLeft_ = w.FNewLinesStart;
 
     if (job_.AutoOffset && w.RzSpinEditOffset->value() != out.Result.Offset)
@@ -502,6 +508,7 @@ void TTailPass::carryOutClearRequest()
     w.FClearRequested = false;
     w.FNewLinesStart = std::min(r.BlockStart + r.BytesRead, r.FileSize);
     setNewLinesFile(outcome_->FileName, r.File);
+    setNewLinesMark(w.FNewLinesStart, r.BlockEndMark);
     newLinesStartLeft_ = w.FNewLinesStart;
 }
 
@@ -509,6 +516,13 @@ void TTailPass::setNewLinesFile(const QString& name, const TFileIdentity& identi
 {
     newLinesFile_ = name;
     newLinesIdentity_ = identity;
+    setNewLinesMark(0, {});
+}
+
+void TTailPass::setNewLinesMark(std::int64_t start, const std::string& mark)
+{
+    newLinesMarkAt_ = start;
+    newLinesMark_ = mark;
 }
 
 void TTailPass::showWaitingText()

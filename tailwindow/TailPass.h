@@ -89,6 +89,7 @@ private:
     void adaptRefreshPeriod();
     void carryOutClearRequest();
     void setNewLinesFile(const QString& name, const TFileIdentity& identity);
+    void setNewLinesMark(std::int64_t start, const std::string& mark);
     void showWaitingText();
 
     TFormTail& form_;
@@ -105,6 +106,9 @@ private:
     // it.
     QString newLinesFile_;
     TFileIdentity newLinesIdentity_;
+    // The bytes just before the new-lines start newLinesMarkAt_ in that file; empty until a read took them.
+    std::string newLinesMark_;
+    std::int64_t newLinesMarkAt_ = 0;
     // FNewLinesStart as the pass left it; another value was set by someone else for a file yet unnamed.
     std::int64_t newLinesStartLeft_ = 0;
 

@@ -5,6 +5,7 @@
 #include "support/X95Text.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <exception>
@@ -37,6 +38,9 @@ TTailReadParams readParams(const TTailReadJob& job, const QString& fileName, std
     params.AutoOffset = job.AutoOffset;
     params.KillSpace = job.KillSpace;
     params.NewLinesStart = newLinesStart;
+    if (newLinesStart == job.NewLinesStart)
+        params.NewLinesMark = job.NewLinesMark;
+    params.WantBlockEndMark = job.WantBlockEndMark;
     params.OffsetLimit = job.OffsetLimit;
     params.Stopped = job.Stopped;
     if (hooks.Status)
@@ -58,8 +62,8 @@ void readFile(const TTailReadJob& job, TTailLineProcessor& processor, const TTai
     processor.BeginRead(job.Line);
     out.Result = ReadFileEnd(readParams(job, out.FileName, newLinesStart, hooks), processor);
     const bool replaced = job.NewLinesIdentity.Known() && out.Result.File != job.NewLinesIdentity;
-    if (newLinesStart > 0 && (out.Result.FileSize < newLinesStart || replaced)) {
-        // Truncated in place, or another file under the name: everything in it is new.
+    if (newLinesStart > 0 && (!out.Result.NewLinesHeld || replaced)) {
+        // Truncated or replaced in place, or another file under the name: everything in it is new.
         out.NewLinesReset = true;
         processor.BeginRead(job.Line);
         out.Result = ReadFileEnd(readParams(job, out.FileName, 0, hooks), processor);
@@ -83,7 +87,8 @@ TTailReadOutcome RunTailRead(const TTailReadJob& job, TTailLineProcessor& proces
         out.FileName = ResolveWildcard(job.Path, job.Method);
         if (hooks.Resolved)
             hooks.Resolved(out.FileName);
-        if (IsBlank(out.FileName) || !FileInfo::times(out.FileName)) {
+        // A folder of that name is no file either.
+        if (IsBlank(out.FileName) || !FileInfo::times(out.FileName) || QFileInfo(out.FileName).isDir()) {
             out.Kind = TTailReadKind::Missing;
             return out;
         }

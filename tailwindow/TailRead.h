@@ -29,6 +29,10 @@ struct TTailReadJob {
     // beginning. Empty and unknown: the start holds for whatever file the path gives.
     QString NewLinesFile;
     TFileIdentity NewLinesIdentity;
+    // The bytes just before the new-lines start in that file; when the file holds others there, it was
+    // replaced in place and the read starts from the beginning. Empty: taken by this read.
+    std::string NewLinesMark;
+    bool WantBlockEndMark = false; // a Clear waits: the read gives the bytes before the end of its block
     std::int64_t OffsetLimit = 999999;
     std::shared_ptr<std::atomic<bool>> Stopped; // this read's own stop flag
     TTailLineSettings Line;
@@ -43,8 +47,8 @@ enum class TTailReadKind {
 struct TTailReadOutcome {
     TTailReadKind Kind = TTailReadKind::Failed;
     QString FileName; // the resolved name
-    // The new-lines start no longer held (the file shrank below it or the path gives another file): the
-    // read started from the beginning of the file. Result.File names the file read.
+    // The new-lines start no longer held (the file shrank below it, holds other bytes before it, or the path
+    // gives another file): the read started from the beginning of the file. Result.File names the file read.
     bool NewLinesReset = false;
     TTailReadResult Result;
     QString Text; // the lines to show, each followed by a line break

@@ -170,6 +170,7 @@ public:
     void RzStatusPanesSTATEClick();
     void RzStatusPaneRDNSClick();
     void Timer1Timer();
+    void AboutLupex1Click();
     void Start1Click();
     void ShowLupex1Click();
     void Hide1Click();

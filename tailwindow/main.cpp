@@ -1,4 +1,5 @@
 // lupex: follows growing files and shows their newest lines.
+#include "platform/Translations.h"
 #include "tailwindow/CommandLine.h"
 #include "tailwindow/HeapArenas.h"
 #include "tailwindow/TerminationSignals.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     int qtArgc = 1;
     char* qtArgv[] = {argc > 0 ? argv[0] : const_cast<char*>("lupex"), nullptr};
     QApplication app(qtArgc, qtArgv);
+    UsePlatformTranslation();
     // The alerts window may close while the main window sits in the tray; the main window's close ends the
     // program.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,6 +1,7 @@
 #include "tailwindow/core/LineProcessor.h"
 
 #include "platform/Regex.h"
+#include "platform/Utf8.h"
 #include "support/ReverseDNS.h"
 #include "tailwindow/core/AddressScan.h"
 
@@ -106,12 +107,19 @@ void TTailLineProcessor::BeginRead(const TTailLineSettings& settings)
         alertExpr_.SetExpression(settings_.AlarmText.toUtf8().toStdString());
     removedRing_.resize(static_cast<std::size_t>(settings_.FilterHistory) + 1);
     replacements_.Clear();
+    replacementsAreAscii_ = true;
     alertLine_.clear();
     alertLineAsRead_.clear();
 }
 
+void TTailLineProcessor::BlockBytes(std::string_view bytes)
+{
+    blockIsAscii_ = (filterActive_ || alarmActive_) && IsAscii(bytes);
+}
+
 void TTailLineProcessor::BeginBlock()
 {
+    blockIsAscii_ = false;
     shownLines_.clear();
     removedCount_ = 0;
     linesRead_ = 0;
@@ -127,7 +135,10 @@ bool TTailLineProcessor::ProcessLine(std::string_view line, std::int64_t /*endIn
     TWideText& slot = nextRemovedSlot();
     const bool replaced = settings_.ResolveAddresses && writeWithAddressesReplaced(line, slot);
     const std::string_view shown = replaced ? slot.view() : line;
-    if (isRemovedByFilter(shown)) {
+    // Lines of an ASCII block with ASCII replacements need no test of their own.
+    const bool knownUtf8 = blockIsAscii_ && (!replaced || replacementsAreAscii_);
+    const std::string_view text = knownUtf8 || !(filterActive_ || alarmActive_) ? shown : asShown(shown);
+    if (isRemovedByFilter(text)) {
         ++linesFiltered_;
         if (!replaced && settings_.FilterHistory > 0) {
             slot.clear();
@@ -138,8 +149,18 @@ bool TTailLineProcessor::ProcessLine(std::string_view line, std::int64_t /*endIn
     }
     showContext();
     shownLines_.push_back(shown);
-    testAlarm(shown, line);
+    testAlarm(text, shown, line);
     return true;
+}
+
+// The line as the expressions see it: the characters the window shows, in UTF-8. A line that is no UTF-8
+// shows as Latin-1.
+std::string_view TTailLineProcessor::asShown(std::string_view line)
+{
+    if (IsValidUtf8(line))
+        return line;
+    Latin1ToUtf8(line, latin1Text_);
+    return latin1Text_;
 }
 
 // Writes the line with its addresses replaced into out; false, with nothing written, when it has none.
@@ -175,7 +196,11 @@ bool TTailLineProcessor::writeWithAddressesReplaced(std::string_view line, TWide
 // asked of the resolver, once per read.
 std::string TTailLineProcessor::replacementOf(std::string_view token)
 {
-    return IsNotIPv4(token) ? std::string() : replacementFor(token, resolver_->GetNameByIP(token));
+    if (IsNotIPv4(token))
+        return {};
+    std::string text = replacementFor(token, resolver_->GetNameByIP(token));
+    replacementsAreAscii_ = replacementsAreAscii_ && IsAscii(text);
+    return text;
 }
 
 // A filter that does not compile or cannot run removes nothing.
@@ -183,7 +208,7 @@ bool TTailLineProcessor::isRemovedByFilter(std::string_view line)
 {
     if (!filterActive_)
         return false;
-    const TRegExprRun run = filterExpr_.Exec(line);
+    const TRegExprRun run = filterExpr_.ExecUtf8(line);
     if (run == TRegExprRun::Failed)
         return false;
     return (run == TRegExprRun::Match) == settings_.FilterInverted;
@@ -209,9 +234,9 @@ void TTailLineProcessor::showContext()
     removedCount_ = 0;
 }
 
-void TTailLineProcessor::testAlarm(std::string_view shown, std::string_view asRead)
+void TTailLineProcessor::testAlarm(std::string_view text, std::string_view shown, std::string_view asRead)
 {
-    if (alarmActive_ && alertExpr_.Exec(shown) == TRegExprRun::Match) {
+    if (alarmActive_ && alertExpr_.ExecUtf8(text) == TRegExprRun::Match) {
         alertLine_.assign(shown);
         alertLineAsRead_.assign(asRead);
     }

@@ -103,7 +103,29 @@ struct BlockRead {
     std::int64_t fileSize = 0;
     std::int64_t blockStart = 0;
     std::int64_t bytesRead = 0;
+    bool newLinesHeld = true;
+    std::string newLinesMark;
+    std::string blockEndMark;
 };
+
+// The up to MarkBytes bytes of the file just before pos.
+std::string markBefore(const ReadOnlyFile& file, std::int64_t pos)
+{
+    const std::int64_t from = std::max(pos - MarkBytes, std::int64_t{0});
+    std::string mark(static_cast<std::size_t>(pos - from), '\0');
+    mark.resize(static_cast<std::size_t>(file.readAt(from, mark.data(), pos - from)));
+    return mark;
+}
+
+// The bytes before the end of the block, from the block itself when it holds enough of them.
+std::string blockEndMark(const ReadOnlyFile& file, const BlockRead& block, const char* bytes)
+{
+    const std::int64_t end = std::min(block.blockStart + block.bytesRead, block.fileSize);
+    const std::int64_t inBlock = std::max(end - block.blockStart, std::int64_t{0});
+    if (inBlock >= MarkBytes || block.blockStart == 0)
+        return std::string(bytes + std::max(inBlock - MarkBytes, std::int64_t{0}), bytes + inBlock);
+    return markBefore(file, end);
+}
 
 BlockRead readBlock(const TTailReadParams& params, std::int64_t offset, char* into)
 {
@@ -116,6 +138,14 @@ BlockRead readBlock(const TTailReadParams& params, std::int64_t offset, char* in
     // A file that shrank below the new-lines start gives an empty block.
     if (block.blockStart < block.fileSize)
         block.bytesRead = file.readAt(block.blockStart, into, params.BufferSize);
+    if (params.NewLinesStart > 0) {
+        if (block.fileSize >= params.NewLinesStart)
+            block.newLinesMark = markBefore(file, params.NewLinesStart);
+        block.newLinesHeld = block.fileSize >= params.NewLinesStart &&
+                             (params.NewLinesMark.empty() || block.newLinesMark == params.NewLinesMark);
+    }
+    if (params.WantBlockEndMark)
+        block.blockEndMark = blockEndMark(file, block, into);
     file.close();
     return block;
 }
@@ -181,8 +211,12 @@ TTailReadResult ReadFileEnd(const TTailReadParams& params, TLineProcessor& proce
         result.BlockStart = block.blockStart;
         result.BytesRead = block.bytesRead;
         result.File = block.file;
+        result.NewLinesHeld = block.newLinesHeld;
+        result.NewLinesMark = block.newLinesMark;
+        result.BlockEndMark = block.blockEndMark;
         sendStatus(params, "Analyzing");
         processor.BeginBlock();
+        processor.BlockBytes(std::string_view(buffer, static_cast<std::size_t>(block.bytesRead)));
         const std::int64_t lastShown = SplitBlock(buffer, block.bytesRead, params.KillSpace, processor);
 
         if (!params.AutoOffset || blockIsEnough(params, block, lastShown))

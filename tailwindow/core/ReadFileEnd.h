@@ -24,6 +24,9 @@ public:
     virtual ~TLineProcessor() = default;
     // A block read begins: forget the lines of the previous block.
     virtual void BeginBlock() = 0;
+    // After BeginBlock: the bytes of the block as read, before they are split into lines. The view lives
+    // until the next block read.
+    virtual void BlockBytes(std::string_view /*bytes*/) {}
     // One line without its terminator; the view lives only during the call. endIndex is the index in the
     // block of the CR or LF that ended the line, or the byte count for a last line without terminator.
     // Answers true when the line is shown.
@@ -43,12 +46,15 @@ private:
 };
 
 struct TTailReadParams {
-    std::string FileName;              // path of the one file to read, in the local encoding
-    std::int64_t BufferSize = 50000;   // bytes per block, 1..TailBufferSize (the setting is 1000..500000)
-    std::int64_t Offset = 0;           // distance between the end of the block and the end of the file
-    bool AutoOffset = false;           // move the block back while its last 5120 bytes show nothing
-    bool KillSpace = false;            // a TAB becomes a blank; a blank after a blank is dropped
-    std::int64_t NewLinesStart = 0;    // no block starts before this position
+    std::string FileName;            // path of the one file to read, in the local encoding
+    std::int64_t BufferSize = 50000; // bytes per block, 1..TailBufferSize (the setting is 1000..500000)
+    std::int64_t Offset = 0;         // distance between the end of the block and the end of the file
+    bool AutoOffset = false;         // move the block back while its last 5120 bytes show nothing
+    bool KillSpace = false;          // a TAB becomes a blank; a blank after a blank is dropped
+    std::int64_t NewLinesStart = 0;  // no block starts before this position
+    // The bytes the file held just before NewLinesStart when the start was set; empty when not known yet.
+    std::string NewLinesMark;
+    bool WantBlockEndMark = false;     // fill TTailReadResult.BlockEndMark
     std::int64_t OffsetLimit = 999999; // the largest offset the auto offset may reach
     // Raised by another thread when tailing stops; ends the auto-offset block reads. May be null.
     std::shared_ptr<const std::atomic<bool>> Stopped;
@@ -65,6 +71,11 @@ struct TFileIdentity {
     bool operator==(const TFileIdentity&) const = default;
 };
 
+// How many bytes before a position tell whether the file still holds what it held there: a file copied and
+// truncated in place, then written past that position again, holds other bytes before it. Longer than a
+// line, so the mark holds more than a text that every line ends with.
+inline constexpr std::int64_t MarkBytes = 1024;
+
 // Values of the last block read.
 struct TTailReadResult {
     std::int64_t FileSize = 0;   // size of the file when it was opened
@@ -72,6 +83,14 @@ struct TTailReadResult {
     std::int64_t BytesRead = 0;  // bytes read into TailBuffer
     std::int64_t Offset = 0;     // the offset last computed
     TFileIdentity File;          // the file opened
+    // False when the file no longer holds what it held before NewLinesStart: it is shorter, or the bytes
+    // just before the start differ from NewLinesMark. Always true for a NewLinesStart of 0.
+    bool NewLinesHeld = true;
+    // The up to MarkBytes bytes just before NewLinesStart as found (empty for a start of 0).
+    std::string NewLinesMark;
+    // With WantBlockEndMark: the up to MarkBytes bytes just before the end of the block, the smaller of
+    // BlockStart + BytesRead and FileSize, as read (before kill space changed the block).
+    std::string BlockEndMark;
 };
 
 // Reads the end of params.FileName into TailBuffer and hands its lines to processor.

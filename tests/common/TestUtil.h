@@ -51,6 +51,7 @@ private:
     bool had_;
 };
 
+// Writes the file, making its missing folders first.
 void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 QString fixturePath(const QString& name);

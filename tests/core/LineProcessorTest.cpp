@@ -387,6 +387,54 @@ INSTANTIATE_TEST_SUITE_P(
                   {"error context", "keep error"},
                   "keep error"}));
 
+// A line that is no UTF-8 shows as Latin-1; filter and alarm judge the characters shown.
+struct ShownTextCase {
+    std::string line; // bytes as read
+    const char* expression;
+    bool matches;
+};
+
+void PrintTo(const ShownTextCase& c, std::ostream* os)
+{
+    *os << ::testing::PrintToString(c.line) << " ~ " << c.expression;
+}
+
+class LineProcessorShownText : public LineProcessorTest,
+                               public ::testing::WithParamInterface<ShownTextCase> {};
+
+TEST_P(LineProcessorShownText, FilterAndAlarmMatchTheCharactersShown)
+{
+    const ShownTextCase& c = GetParam();
+    processor.BeginRead(filterSettings(c.expression, 0, false));
+    EXPECT_EQ(feed({c.line}), std::vector<bool>{c.matches}) << "filter";
+    EXPECT_EQ(processor.LinesFiltered(), c.matches ? 0 : 1);
+
+    processor.BeginRead(alarmSettings(c.expression));
+    EXPECT_EQ(feed({c.line}), std::vector<bool>{true});
+    EXPECT_EQ(processor.AlertLine(), c.matches ? c.line : "") << "alarm; the alert line keeps its bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineProcessorShownText,
+    ::testing::Values(
+        // UTF-8: one character for the two bytes of é
+        ShownTextCase{"Caf\xc3\xa9 ok", "^Caf. ok$", true}, ShownTextCase{"Caf\xc3\xa9 ok", "^.{7}$", true},
+        ShownTextCase{"Caf\xc3\xa9 ok", "f[^ ] ", true}, ShownTextCase{"Caf\xc3\xa9 ok", "^.{8}$", false},
+        // Latin-1: the byte \xe9 is the character é
+        ShownTextCase{"Caf\xe9 ok", "^Caf. ok$", true}, ShownTextCase{"Caf\xe9 ok", "f[^ ] ", true},
+        ShownTextCase{"Caf\xe9 ok", "Caf\xc3\xa9", true}, ShownTextCase{"Caf\xe9 ok", "\\x{e9}", true},
+        ShownTextCase{"Caf\xe9 ok", "^.{7}$", true}, ShownTextCase{"CAF\xc9", "(?i)caf\xc3\xa9", true},
+        ShownTextCase{"CAF\xc9", "caf\xc3\xa9", false}, ShownTextCase{"\xff\xfe", "^\xc3\xbf\xc3\xbe$", true},
+        // mixed: valid UTF-8 beside a lone byte makes the whole line Latin-1
+        ShownTextCase{"Caf\xc3\xa9 \xe9t\xe9", "Caf\xc3\xa9", false},
+        ShownTextCase{"Caf\xc3\xa9 \xe9t\xe9", "^Caf\xc3\x83\xc2\xa9 \xc3\xa9t\xc3\xa9$", true},
+        // no UTF-8 either: an overlong form, a surrogate, a cut sequence, a code point above U+10FFFF
+        ShownTextCase{"\xc0\xaf", "^\xc3\x80\xc2\xaf$", true},
+        ShownTextCase{"\xed\xa0\x80", "^\xc3\xad..$", true}, ShownTextCase{"cut \xc3", "^cut .$", true},
+        ShownTextCase{"\xf4\x90\x80\x80", "^.{4}$", true},
+        // four bytes of UTF-8 are one character
+        ShownTextCase{"\xf0\x9f\x98\x80", "^.$", true}));
+
 TEST_F(LineProcessorTest, AlertLineSurvivesBlocksAndEndsWithTheRead)
 {
     processor.BeginRead(alarmSettings("error"));

@@ -228,6 +228,54 @@ TEST_F(ReadFileEndTest, ReadsTheRealEndOfAFileLargerThan4GiB)
     EXPECT_EQ(processor.lines, (std::vector<Line>{{"last line", 9}}));
 }
 
+// ---- marks of the new-lines start and of the block's end ----
+
+TEST_F(ReadFileEndTest, NewLinesMarkTellsAFileReplacedInPlace)
+{
+    // Lines of 2000 bytes: the mark sees only the end of the line before the start unless that differs.
+    const std::string first = std::string(1999, 'a') + "\n";
+    const std::string file = write(first + "new 1\n");
+    auto p = params(file, 1000);
+    p.NewLinesStart = static_cast<std::int64_t>(first.size());
+    TTailReadResult result = read(p);
+    EXPECT_TRUE(result.NewLinesHeld) << "no mark yet: taken now";
+    EXPECT_EQ(result.NewLinesMark, first.substr(first.size() - MarkBytes));
+
+    p.NewLinesMark = result.NewLinesMark;
+    write(first + "new 1\nnew 2\n");
+    result = read(p);
+    EXPECT_TRUE(result.NewLinesHeld) << "appended";
+    EXPECT_EQ(processor.lines, (std::vector<Line>{{"new 1", 5}, {"new 2", 11}}));
+
+    // The same length before the start, other bytes: written again after a truncation.
+    write(std::string(1998, 'a') + "b\nother\n");
+    EXPECT_FALSE(read(p).NewLinesHeld);
+    write("short\n");
+    EXPECT_FALSE(read(p).NewLinesHeld) << "shorter than the start";
+    p.NewLinesStart = 0;
+    EXPECT_TRUE(read(p).NewLinesHeld);
+    EXPECT_EQ(read(p).NewLinesMark, "");
+}
+
+TEST_F(ReadFileEndTest, BlockEndMarkHoldsTheBytesAsReadBeforeKillSpace)
+{
+    std::string bytes;
+    for (int i = 0; bytes.size() < 3000; ++i)
+        bytes += "line\t\t  " + std::to_string(i) + "\n";
+    auto p = params(write(bytes), 2000); // the mark lies in the block
+    p.KillSpace = true;
+    EXPECT_EQ(read(p).BlockEndMark, "") << "not asked for";
+    p.WantBlockEndMark = true;
+    TTailReadResult result = read(p);
+    EXPECT_EQ(result.BlockEndMark, bytes.substr(bytes.size() - MarkBytes));
+
+    // A block shorter than the mark, after a new-lines start: the bytes before it are read from the file.
+    p.NewLinesStart = static_cast<std::int64_t>(bytes.size()) - 10;
+    result = read(p);
+    EXPECT_EQ(result.BytesRead, 10);
+    EXPECT_EQ(result.BlockEndMark, bytes.substr(bytes.size() - MarkBytes));
+}
+
 // ---- auto offset ----
 
 std::string hiddenBytes(std::int64_t count)

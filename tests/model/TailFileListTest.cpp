@@ -471,7 +471,17 @@ TEST_F(TailFileListTest, SiteListFillsAnEmptyListForTheConfiguredLoginOnly)
         EXPECT_FALSE(QFileInfo::exists(iniName()));
     }
 
-    writeSite("[sitelist]\nLogin=" + GetLoginName().toUpper().toUtf8() + "\n" + siteList);
+    // The login name in lower case must equal the configured name as it stands.
+    const QString login = GetLoginName();
+    ASSERT_NE(login.toUpper(), login.toLower()) << "a login with letters";
+    writeSite("[sitelist]\nLogin=" + login.toUpper().toUtf8() + "\n" + siteList);
+    {
+        TTailFileList list;
+        list.Load();
+        EXPECT_EQ(list.Count(), 0) << "a configured name in capitals never matches";
+    }
+
+    writeSite("[sitelist]\nLogin=" + login.toLower().toUtf8() + "\n" + siteList);
     {
         TTailFileList list;
         list.Load();

@@ -8,8 +8,8 @@
 #include "common/TestUtil.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
-
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -511,6 +511,12 @@ TEST(SettingsPaths, FolderAndIniFile)
     lupextest::TempHome home;
     EXPECT_EQ(GetSettingsDir(), home.file("config/lupex/"));
     EXPECT_EQ(GetIniFileName(), home.file("config/lupex/lupex.ini"));
+    TTailParam param;
+    param.LoadFromRegistry();
+    EXPECT_FALSE(QFileInfo::exists(home.file("config/lupex"))) << "loading makes nothing either";
+    param.SaveToRegistry();
+    EXPECT_TRUE(QFileInfo::exists(home.file("config/lupex/registry.reg")))
+        << "the first save makes the folder";
 }
 
 } // namespace

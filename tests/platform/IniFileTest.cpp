@@ -50,6 +50,9 @@ TEST(IniFileRead, ValuesAsPrivateProfileFilesGiveThem)
                     "DUP=second\r\n"
                     "latin=caf\xe9\r\n"
                     "utf8=caf\xc3\xa9\r\n"
+                    "nbsp=Web\xc2\xa0\r\n"
+                    "wide=\xe3\x80\x80wide\r\n"
+                    "controls=\x01\tctl\x1f\t\r\n"
                     "[\\software\\test\\files]\r\n"
                     "late=hidden by the first section\r\n"
                     "[Last]\r\n"
@@ -76,6 +79,10 @@ TEST(IniFileRead, ValuesAsPrivateProfileFilesGiveThem)
         {"dup", "first"},
         {"latin", QStringLiteral("caf\u00e9")},
         {"utf8", QStringLiteral("caf\u00e9")},
+        // only blanks and control characters are trimmed, not every kind of white space
+        {"nbsp", QStringLiteral("Web\u00a0")},
+        {"wide", QStringLiteral("\u3000wide")},
+        {"controls", "ctl"},
         {"late", "<missing>"},
         {"absent", "<missing>"},
         {"no equal sign here", "<missing>"},
@@ -245,11 +252,12 @@ TEST(IniFileWrite, FailedSaveReportsAndKeepsChangesPending)
 {
     TempHome home;
     const QString path = home.file("missing-folder/x.ini");
+    writeFile(home.file("missing-folder"), "a file where the folder should be");
     TIniFile ini(path);
     ini.WriteString("s", "k", "v");
     EXPECT_THROW(ini.UpdateFile(), StoreError);
-    QDir(home.path()).mkdir("missing-folder");
-    ini.UpdateFile();
+    QFile::remove(home.file("missing-folder"));
+    ini.UpdateFile(); // makes the folder
     EXPECT_EQ(readFile(path), "[s]\nk=v\n");
     EXPECT_EQ(QDir(home.file("missing-folder")).entryList(QDir::Files | QDir::Hidden),
               QStringList({"x.ini", "x.ini.lock"}))

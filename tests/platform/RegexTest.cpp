@@ -55,23 +55,29 @@ TEST_P(RegexTable, AnswersWhetherTheExpressionMatchesAnywhere)
 using R = TRegExprRun;
 INSTANTIATE_TEST_SUITE_P(
     Cases, RegexTable,
-    ::testing::Values(
-        RegexCase{"error", "an error here", R::Match}, RegexCase{"error", "an ERROR here", R::NoMatch},
-        RegexCase{"(?i)error", "an ERROR here", R::Match}, RegexCase{"^abc$", "abc", R::Match},
-        RegexCase{"^abc$", "xabc", R::NoMatch}, RegexCase{"GET|POST", "POST /x", R::Match},
-        RegexCase{"[0-9]{3} ", "HTTP 404 x", R::Match}, RegexCase{"\\d{4}", "12 345", R::NoMatch},
-        RegexCase{"\\bfoo\\b", "a foo b", R::Match}, RegexCase{"", "anything", R::Match},
-        RegexCase{" x ", "a x b", R::Match}, RegexCase{" x ", "ax b", R::NoMatch},
-        // bytes after a NUL are part of the line
-        RegexCase{"b", std::string("a\0b", 3), R::Match},
-        // invalid UTF-8 is tolerated: it matches nothing but does not stop the search
-        RegexCase{"abc",
-                  "\xff\xfe"
-                  "abc",
-                  R::Match},
-        RegexCase{"^.$", "\xe9", R::NoMatch}, RegexCase{"caf\xc3\xa9", "un caf\xc3\xa9 noir", R::Match},
-        RegexCase{"^caf.$", "caf\xc3\xa9", R::Match}, RegexCase{"(", "(", R::Failed},
-        RegexCase{"a{2,1}", "aa", R::Failed}, RegexCase{"\xff", "\xff", R::Failed}));
+    ::testing::Values(RegexCase{"error", "an error here", R::Match},
+                      RegexCase{"error", "an ERROR here", R::NoMatch},
+                      RegexCase{"(?i)error", "an ERROR here", R::Match}, RegexCase{"^abc$", "abc", R::Match},
+                      RegexCase{"^abc$", "xabc", R::NoMatch}, RegexCase{"GET|POST", "POST /x", R::Match},
+                      RegexCase{"[0-9]{3} ", "HTTP 404 x", R::Match},
+                      RegexCase{"\\d{4}", "12 345", R::NoMatch}, RegexCase{"\\bfoo\\b", "a foo b", R::Match},
+                      RegexCase{"", "anything", R::Match}, RegexCase{" x ", "a x b", R::Match},
+                      RegexCase{" x ", "ax b", R::NoMatch},
+                      // bytes after a NUL are part of the line
+                      RegexCase{"b", std::string("a\0b", 3), R::Match},
+                      // a line that is no UTF-8 is searched as Latin-1, one character a byte
+                      RegexCase{"abc",
+                                "\xff\xfe"
+                                "abc",
+                                R::Match},
+                      RegexCase{"^..abc$",
+                                "\xff\xfe"
+                                "abc",
+                                R::Match},
+                      RegexCase{"^.$", "\xe9", R::Match}, RegexCase{"^caf\xc3\xa9$", "caf\xe9", R::Match},
+                      RegexCase{"caf\xc3\xa9", "un caf\xc3\xa9 noir", R::Match},
+                      RegexCase{"^caf.$", "caf\xc3\xa9", R::Match}, RegexCase{"(", "(", R::Failed},
+                      RegexCase{"a{2,1}", "aa", R::Failed}, RegexCase{"\xff", "\xff", R::Failed}));
 
 TEST(Regex, TextThatDoesNotCompileStaysFailedUntilItChanges)
 {

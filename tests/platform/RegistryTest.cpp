@@ -1,5 +1,7 @@
 #include "platform/Registry.h"
 #include "platform/AtomicFile.h"
+#include "platform/DataProtection.h"
+#include "platform/IniFile.h"
 #include "platform/SettingsPaths.h"
 
 #include "common/TestUtil.h"
@@ -8,6 +10,10 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 using lupextest::fileMode;
 using lupextest::readFile;
@@ -120,8 +126,12 @@ TEST(Registry, OpeningFailsWhereTheKeyCannotBeHad)
     EXPECT_FALSE(reg.OpenKey("\\", true));
     EXPECT_FALSE(QFileInfo::exists(home.file("open.reg")));
 
-    TRegistry nowhere(home.file("no-such-folder/store.reg"));
+    lupextest::writeFile(home.file("blocked"), "a file where the folder should be");
+    TRegistry nowhere(home.file("blocked/store.reg"));
     EXPECT_FALSE(nowhere.OpenKey(kGlobal, true)) << "folder cannot take the store";
+    TRegistry later(home.file("to-be-made/store.reg"));
+    EXPECT_TRUE(later.OpenKey(kGlobal, true)) << "the first save makes the folder";
+    EXPECT_FALSE(QFileInfo::exists(home.file("to-be-made"))) << "not before";
 
     ASSERT_TRUE(reg.OpenKey(kGlobal, true));
     reg.CloseKey();
@@ -184,27 +194,54 @@ TEST(Registry, ChangesReachTheFileWhenTheKeyCloses)
     EXPECT_EQ(reg.ReadInteger("x"), 5);
 }
 
-TEST(SettingsPaths, FolderUnderConfigHomeIsPrivate)
+TEST(SettingsPaths, PathsCreateNothing)
 {
     TempHome home;
     const QString dir = home.file("config/lupex");
     EXPECT_EQ(lupexSettingsDir(), dir);
-    EXPECT_EQ(fileMode(dir), 0700);
     EXPECT_EQ(lupexIniFilePath(), dir + "/lupex.ini");
     EXPECT_EQ(lupexRegistryFilePath(), dir + "/registry.reg");
     EXPECT_EQ(TRegistry().StorePath(), dir + "/registry.reg");
-
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.file("deeper/config")));
-    EXPECT_EQ(lupexSettingsDir(), home.file("deeper/config/lupex"));
-    EXPECT_EQ(fileMode(home.file("deeper/config")), 0700);
-    EXPECT_EQ(fileMode(home.file("deeper/config/lupex")), 0700);
+    TRegistry reader;
+    EXPECT_FALSE(reader.OpenKeyReadOnly(kGlobal));
+    EXPECT_FALSE(QFileInfo::exists(dir)) << "naming or reading the store makes no folder";
 
     const QByteArray oldHome = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(home.file("user")));
     qunsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(lupexSettingsDir(), home.file("user/.config/lupex"));
-    EXPECT_EQ(fileMode(home.file("user/.config/lupex")), 0700);
     qputenv("HOME", oldHome);
+    EXPECT_FALSE(QFileInfo::exists(home.file("user")));
+}
+
+// Each store's first save makes the missing folders of the settings folder, all private.
+TEST(SettingsPaths, FirstSaveOfEachStoreMakesThePrivateFolder)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> saves{
+        {"registry",
+         [] {
+             TRegistry reg;
+             ASSERT_TRUE(reg.OpenKey(kGlobal, true));
+             reg.WriteInteger("x", 1);
+             reg.CloseKey();
+         }},
+        {"ini file",
+         [] {
+             TIniFile ini(lupexIniFilePath());
+             ini.WriteString("s", "k", "v");
+             ini.UpdateFile();
+         }},
+        {"data-protection key",
+         [] { ASSERT_TRUE(DataProtection(lupexSettingsDir() + "/key.bin").protect("x")); }},
+    };
+    for (const auto& [store, save] : saves) {
+        TempHome home;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.file("deeper/config")));
+        save();
+        EXPECT_EQ(fileMode(home.file("deeper/config")), 0700) << store;
+        EXPECT_EQ(fileMode(home.file("deeper/config/lupex")), 0700) << store;
+        EXPECT_FALSE(QDir(home.file("deeper/config/lupex")).entryList(QDir::Files).isEmpty()) << store;
+    }
 }
 
 } // namespace

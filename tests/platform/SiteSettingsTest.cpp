@@ -47,7 +47,7 @@ TEST(SiteSettings, ReadsEveryKeyIgnoringCaseAndKeepingTheFirstOccurrence)
     EXPECT_EQ(s.ShareProgramPath, "/srv/share/lupex");
     EXPECT_EQ(s.UpdaterPath, "/srv/share/kelvast");
     EXPECT_EQ(s.UpdaterSha256, "abc123");
-    EXPECT_EQ(s.SiteListLogin, "ops");
+    EXPECT_EQ(s.SiteListLogin, "Ops") << "as written";
     ASSERT_EQ(s.SiteList.size(), 2u);
     EXPECT_EQ(s.SiteList[0].Path, "/mnt/fw1/log/fw*.log");
     EXPECT_EQ(s.SiteList[0].Alias, "Firewall 1");

@@ -45,6 +45,25 @@ TEST(X95System, FileSizeIsSixtyFourBitAndZeroForMissingOrFolder)
     EXPECT_EQ(GetFileSize64(home.path()), 0);
 }
 
+TEST(X95System, FileSizeOfAWildcardPathIsThatOfItsFirstMatch)
+{
+    lupextest::TempHome home;
+    ASSERT_TRUE(QDir().mkpath(home.file("logs")));
+    lupextest::writeFile(home.file("logs/b.log"), "bb");
+    lupextest::writeFile(home.file("logs/c.log"), "ccc");
+    lupextest::writeFile(home.file("logs/a.txt"), "a");
+    const struct {
+        const char* path;
+        std::int64_t size;
+    } cases[] = {
+        {"logs/*.log", 2}, {"logs/?.log", 2},  {"logs/c*", 3},
+        {"logs/*", 1},     {"logs/*.none", 0}, {"l*/b.log", 0}, // wildcards count in the last part only
+        {"*", 0},                                               // the first match is the folder "config"
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetFileSize64(home.file(c.path)), c.size) << c.path;
+}
+
 class DeleteFilesMaskTest : public ::testing::Test {
 protected:
     void SetUp() override

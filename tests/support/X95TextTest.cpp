@@ -71,6 +71,7 @@ TEST(X95Text, AccentFoldingFollowsItsTableOnly)
     EXPECT_EQ(UpperCaseNoAccent(unchanged), unchanged);
     EXPECT_EQ(UpCaseNoAccent(u'q'), QChar(u'Q'));
     EXPECT_EQ(UpCaseNoAccent(u'1'), QChar(u'1'));
+    EXPECT_EQ(LowerCase("AdMiN_Ö1"), "admin_Ö1") << "A to Z only";
 }
 
 TEST(X95Text, BlanksAreCode32Only)

@@ -232,6 +232,21 @@ TEST_F(UserCommandTest, RunsOnTheNewestFileOfAWildcardPathAsOneArgument)
     EXPECT_EQ(starts_[0].arguments, QStringList({"-f", home_.file("logs/app 2.log")}));
 }
 
+TEST_F(UserCommandTest, RelativeWildcardPathGivesTheProgramAnAbsolutePath)
+{
+    logFile("-n.log");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(home_.file("logs")));
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(before); });
+    manager_.List.AddFile("*.log", "")->UserCmd = "less %s";
+    manager_.SetFileName("*.log");
+    openMenu();
+    EXPECT_EQ(w_.OpenWithUser->text(), "less " + home_.file("logs/-n.log"));
+    w_.ActionOpenwithUser->trigger();
+    ASSERT_EQ(starts_.size(), 1u);
+    EXPECT_EQ(starts_[0].arguments, QStringList({home_.file("logs/-n.log")})) << "never an option";
+}
+
 TEST_F(UserCommandTest, FailedStartOrRefusedPatternTellsTheUser)
 {
     const QString path = logFile("a.log");
@@ -355,7 +370,7 @@ TEST_F(CommandsTest, KillLineTogglesAndAsksTheResolverOnlyForAnAddress)
 
     select("host01 refused");
     w_.ItemCompactLine->trigger();
-    EXPECT_EQ(w_.windowTitle(), "");
+    EXPECT_EQ(w_.windowTitle(), "host01 refused") << "no address: the text itself";
     w_.MemoTail->setPlainText("nothing selected");
     w_.setWindowTitle("Lupex");
     w_.ItemCompactLine->trigger();

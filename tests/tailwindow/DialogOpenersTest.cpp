@@ -6,6 +6,7 @@
 #include "common/TestUtil.h"
 #include "dialogs/ModalAnswer.h"
 #include "dialogs/ModalResult.h"
+#include "dialogs/fTailAbout.h"
 #include "dialogs/fTailManager.h"
 #include "dialogs/fTailParam.h"
 #include "dialogs/fTailTree.h"
@@ -86,6 +87,18 @@ protected:
     const QString logB = home.file("logs/b.log");
     int shown = 0;
 };
+
+TEST_F(Openers, TrayAboutOpensTheAboutBoxAndLeavesTailingAlone)
+{
+    auto w = window(tsStart);
+    answer<TFormAbout>(*w, [](TFormAbout& about) {
+        EXPECT_FALSE(about.LabelLupexversion->text().isEmpty());
+        return int(mrOK);
+    });
+    w->AboutLupex1->trigger();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(w->FTailStatus, tsStart);
+}
 
 // ----- file tree
 

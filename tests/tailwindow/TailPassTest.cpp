@@ -2,6 +2,8 @@
 // changes between reads, missing files and read errors, status panes.
 #include "TailPassFixture.h"
 
+#include "platform/Utf8.h"
+#include "tailwindow/TailRead.h"
 #include "tailwindow/TrayIcon.h"
 
 #include <QAction>
@@ -18,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -445,8 +449,8 @@ TEST(TailPassClear, WithAFilterShowsOnlyLinesAddedAfterTheRead)
 TEST(TailPassClear, FailedReadKeepsTheRequest)
 {
     TailPassFixture f;
-    QDir(f.home.path()).mkdir("folder");
-    f.follow(f.path("folder"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(f.path("fifo")).constData(), 0600), 0);
+    f.follow(f.path("fifo"));
     f.start();
     f.w.FClearRequested = true;
     f.readNow();
@@ -550,6 +554,35 @@ TEST(TailPassNewLines, EachReadHasItsOwnStopFlag)
     EXPECT_EQ(f.w.RzSpinEditOffset->value(), 5005) << "the auto offset of the next read is not cut";
 }
 
+// --- Text of the lines ---
+
+// The window shows a line as UTF-8 exactly when the expressions take it as UTF-8; any other line is Latin-1
+// for both.
+TEST(TailReadText, LinesShownAsUtf8AreTheLinesMatchedAsUtf8)
+{
+    const std::string lines[] = {
+        "plain",
+        "caf\xc3\xa9",
+        "\xef\xbf\xbe nonchar",
+        "\xf4\x8f\xbf\xbf",
+        "\xf0\x9f\x98\x80",
+        "caf\xe9",
+        "\xc0\xaf",
+        "\xed\xa0\x80",
+        "\xe0\x9f\xbf",
+        "\xf4\x90\x80\x80",
+        "\xf5\x80\x80\x80",
+        "cut \xc3",
+        std::string("nul\0in", 6),
+        "\xc3\xa9\xff",
+    };
+    for (const std::string& line : lines) {
+        const QString asUtf8 = QString::fromUtf8(line.data(), qsizetype(line.size()));
+        const QString asLatin1 = QString::fromLatin1(line.data(), qsizetype(line.size()));
+        EXPECT_EQ(LineText(line), IsValidUtf8(line) ? asUtf8 : asLatin1) << ::testing::PrintToString(line);
+    }
+}
+
 // --- Missing files and errors ---
 
 TEST(TailPassMissing, OneLinePerReadAndTheRefreshPeriodResets)
@@ -572,6 +605,21 @@ TEST(TailPassMissing, OneLinePerReadAndTheRefreshPeriodResets)
     EXPECT_EQ(f.shown(), "back\n") << "the next read replaces the lines";
 }
 
+TEST(TailPassMissing, DirectoryIsNoFile)
+{
+    TailPassFixture f;
+    QDir(f.home.path()).mkdir("logs");
+    f.follow(f.path("logs"), 5);
+    f.start();
+    EXPECT_TRUE(f.shown().endsWith(" - File " + f.path("logs") + " not found now !\n"))
+        << f.shown().toStdString();
+    EXPECT_EQ(f.info(), "");
+    f.w.FRefreshPeriod = 30;
+    f.readNow();
+    EXPECT_EQ(f.w.FRefreshPeriod, 5) << "the refresh reset";
+    EXPECT_EQ(f.w.MemoTail->document()->blockCount(), 3);
+}
+
 TEST(TailPassMissing, BlankName)
 {
     TailPassFixture f;
@@ -585,13 +633,13 @@ TEST(TailPassErrors, ReadErrorShowsExceptionAndTailingGoesOn)
     TailPassFixture f;
     f.startOn("one\n", 5);
     QFile::remove(f.path("app.log"));
-    QDir(f.home.path()).mkdir("app.log");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(f.path("app.log")).constData(), 0600), 0);
     f.readNow();
-    EXPECT_EQ(f.info(), "Exception : Is a directory");
+    EXPECT_EQ(f.info(), "Exception : Not a regular file");
     EXPECT_EQ(f.shown(), "one\n") << "nothing of the read is shown";
     EXPECT_EQ(f.state(), "Waiting (5s)");
     EXPECT_FALSE(f.w.FBusy);
-    QDir(f.home.path()).rmdir("app.log");
+    QFile::remove(f.path("app.log"));
     f.write("app.log", "two\n");
     f.readNow();
     EXPECT_EQ(f.shown(), "two\n");

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 using lupextest::MailingLog;
@@ -162,12 +164,12 @@ TEST(TailPassThreaded, WorkerThatCannotStartFallsBackToTheWindowThread)
 TEST(TailPassThreaded, ReadErrorShowsExceptionAndTailingGoesOn)
 {
     TailPassFixture f(true);
-    QDir(f.home.path()).mkdir("app.log");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(f.path("app.log")).constData(), 0600), 0);
     f.follow(f.path("app.log"), 3);
     f.start();
-    EXPECT_EQ(f.info(), "Exception : Is a directory");
+    EXPECT_EQ(f.info(), "Exception : Not a regular file");
     EXPECT_EQ(f.state(), "Waiting (3s)*");
-    QDir(f.home.path()).rmdir("app.log");
+    QFile::remove(f.path("app.log"));
     f.write("app.log", "back\n");
     f.readNow();
     EXPECT_EQ(f.shown(), "back\n");

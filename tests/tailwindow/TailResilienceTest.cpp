@@ -467,6 +467,31 @@ TEST_P(TailResilience, CopyAndTruncateInPlace)
     shutDown();
 }
 
+// Copied and truncated in place, and written past the old new-lines start before the next read: the file
+// holds other bytes before that start, so everything in it is new. The same after a Clear.
+TEST_P(TailResilience, CopyAndTruncateThenABurstWithNewLinesOnly)
+{
+    defaults().SetNewlineOnly(true);
+    writer.run(openLog());
+    writer.run(lines(20));
+    startTailing();
+    EXPECT_EQ(shownLines(), QStringList());
+    EXPECT_TRUE(addsLinesShownWithinTwoReads(2, Shown::Only));
+
+    copyAndTruncate(".1");
+    EXPECT_TRUE(addsLinesShownWithinTwoReads(300, Shown::Only)) << "lines 23 to 322, none missing";
+    EXPECT_EQ(info(), linesInfo(300) + " - [NEWLINES]");
+    EXPECT_TRUE(addsLinesShownWithinTwoReads(1, Shown::AtTheEnd)) << "the start holds again";
+    EXPECT_EQ(shownLines().size(), 301);
+
+    w->SpeedButtonClearClick();
+    tick();
+    EXPECT_TRUE(addsLinesShownWithinTwoReads(4, Shown::Only)) << "only what came after the Clear";
+    copyAndTruncate(".2");
+    EXPECT_TRUE(addsLinesShownWithinTwoReads(400, Shown::Only));
+    shutDown();
+}
+
 TEST_P(TailResilience, DeletedAndCreatedAgain)
 {
     writer.run(openLog());
