@@ -269,15 +269,31 @@ TTailReadJob TTailPass::takeJob()
 
 bool TTailPass::startWorker()
 {
-    auto* worker = new TTailThread(&form_, *processor_, *this, job_);
-    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    if (!StartThread || !StartThread(*worker, ThreadPriorityMap(TailParamValues().ThreadPrio))) {
-        delete worker; // never started: the read runs here
-        return false;
-    }
-    worker_ = worker;
+    TTailWorker* worker = workerAtPriority(ThreadPriorityMap(TailParamValues().ThreadPrio));
+    if (!worker)
+        return false; // the read runs here
     offThread_ = true;
+    worker->Run(std::make_unique<TTailThread>(&form_, *processor_, *this, job_));
     return true;
+}
+
+// The worker at the priority's nice value, else at normal priority. A worker that cannot return to either
+// (a raised nice value needs privilege to be lowered) gives way to a new one, which starts at normal.
+TTailWorker* TTailPass::workerAtPriority(QThread::Priority priority)
+{
+    const int normal = ThreadNice::of(ThreadNice::currentThread()).value_or(0);
+    const int nice = NiceOfPriority(priority, normal);
+    const auto niceSet = [this](const TTailWorker& worker, int value) {
+        return SetThreadNice && SetThreadNice(worker.ThreadId(), value);
+    };
+    if (worker_ && (niceSet(*worker_, nice) || niceSet(*worker_, normal)))
+        return worker_.get();
+    worker_.reset(); // idle between two reads: its thread ends at once
+    if (StartWorker)
+        worker_ = StartWorker();
+    if (worker_)
+        niceSet(*worker_, nice);
+    return worker_.get();
 }
 
 void TTailPass::readOnWindowThread()
@@ -413,7 +429,10 @@ void TTailPass::updateDisplay(const QString& text)
 void TTailPass::putText(const QString& text)
 {
     puttingText_ = true;
-    form_.MemoTail->SetText(text);
+    if (shownText_ && UpdateByChange)
+        form_.MemoTail->UpdateText(*shownText_, text);
+    else
+        form_.MemoTail->SetText(text);
     puttingText_ = false;
     shownText_ = text;
 }
@@ -598,7 +617,7 @@ void TTailPass::WaitUntilIdle()
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     if (worker_)
-        worker_->wait();
+        worker_->WaitForRead();
     if (mailThread_)
         mailThread_->wait();
 }

@@ -6,6 +6,7 @@
 #include "platform/Regex.h"
 #include "tailwindow/AlertMail.h"
 #include "tailwindow/TailRead.h"
+#include "tailwindow/TailWorker.h"
 #include "tailwindow/fTail.h"
 
 #include <QPointer>
@@ -48,6 +49,12 @@ public:
     TMailTransport MailTransport = sendSmtpMail;
     // Starts a worker at a priority; false when it could not be started.
     std::function<bool(QThread& thread, QThread::Priority priority)> StartThread = startThread;
+    // Starts the reads' worker; nothing when it could not be started.
+    std::function<std::unique_ptr<TTailWorker>()> StartWorker = TTailWorker::Start;
+    // Sets a thread's nice value; false when the system refuses.
+    std::function<bool(ThreadNice::ThreadId thread, int nice)> SetThreadNice = ThreadNice::set;
+    // The text area is edited by what changed in its text; off, its whole text is replaced at every change.
+    bool UpdateByChange = true;
 
     // The window's filter and alarm expressions; one read uses them at a time.
     TRegExpr FFilterExpr;
@@ -80,12 +87,15 @@ public:
     const std::optional<QString>& ShownText() const { return shownText_; }
 
     static bool startThread(QThread& thread, QThread::Priority priority);
+    // The reads' worker; nothing before the first read on a worker.
+    const TTailWorker* Worker() const { return worker_.get(); }
 
 private:
     void countdownTick();
     void readTick();
     TTailReadJob takeJob();
     bool startWorker();
+    TTailWorker* workerAtPriority(QThread::Priority priority);
     void readOnWindowThread();
     std::optional<TAlertMailRequest> applyRead(const TTailReadOutcome& out);
     void applyMissing(const TTailReadOutcome& out);
@@ -126,7 +136,6 @@ private:
     TAlertMailValues mailValues_;
     std::optional<TTailReadOutcome> outcome_;
 
-    QPointer<QThread> worker_;
     QPointer<QThread> mailThread_;
 
     struct Step {
@@ -138,4 +147,7 @@ private:
     std::deque<Step> handOvers_;
     std::uint64_t ticketsGiven_ = 0;
     std::uint64_t ticketsDone_ = 0;
+
+    // Last: its thread ends before the hand-overs go.
+    std::unique_ptr<TTailWorker> worker_;
 };
