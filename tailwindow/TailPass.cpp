@@ -247,6 +247,10 @@ TTailReadJob TTailPass::takeJob()
     job.NewLinesIdentity = newLinesIdentity_;
     job.OffsetLimit = std::max<std::int64_t>(job.Offset, kMaxOffsetLimit);
     job.Stopped = std::make_shared<std::atomic<bool>>(false);
+    if (shownText_) {
+        job.ShownText = *shownText_;
+        job.ShownBytes = shownBytes_;
+    }
     w.FStopFlag = job.Stopped;
 
     TTailLineSettings& line = job.Line;
@@ -368,7 +372,7 @@ std::optional<TAlertMailRequest> TTailPass::applyRead(const TTailReadOutcome& ou
     if (job_.AutoOffset && w.RzSpinEditOffset->value() != out.Result.Offset)
         w.RzSpinEditOffset->setValue(int(std::min<std::int64_t>(out.Result.Offset, INT_MAX)));
     applyTabStops();
-    updateDisplay(out.Text);
+    updateDisplay(out.Text, out.Bytes);
     try {
         showStatusPanes(out);
     } catch (...) {
@@ -399,7 +403,7 @@ void TTailPass::applyTabStops()
     }
 }
 
-void TTailPass::updateDisplay(const QString& text)
+void TTailPass::updateDisplay(const QString& text, const QByteArray& bytes)
 {
     TFormTail& w = form_;
     TTailMemo& memo = *w.MemoTail;
@@ -410,11 +414,12 @@ void TTailPass::updateDisplay(const QString& text)
     if (w.FMouseDown && QGuiApplication::mouseButtons() == Qt::NoButton)
         w.FMouseDown = false;
 
-    if (!w.FMouseDown && (!shownText_ || *shownText_ != text)) {
+    const bool same = shownText_ && (shownText_->isSharedWith(text) || *shownText_ == text);
+    if (!w.FMouseDown && !same) {
         textChanged_ = true;
         w.FLastChangeTime = Now();
-        const UpdatesSuspended suspended(memo);
-        putText(text);
+        const UpdatesSuspended suspended(*memo.viewport()); // the scroll bars repaint by themselves
+        putText(text, bytes);
         if (!selection.isEmpty()) {
             const qsizetype at = text.lastIndexOf(selection);
             if (at >= 0)
@@ -426,7 +431,7 @@ void TTailPass::updateDisplay(const QString& text)
     w.ShowScrollIndicator(atBottom);
 }
 
-void TTailPass::putText(const QString& text)
+void TTailPass::putText(const QString& text, const QByteArray& bytes)
 {
     puttingText_ = true;
     if (shownText_ && UpdateByChange)
@@ -435,6 +440,7 @@ void TTailPass::putText(const QString& text)
         form_.MemoTail->SetText(text);
     puttingText_ = false;
     shownText_ = text;
+    shownBytes_ = bytes;
 }
 
 void TTailPass::showStatusPanes(const TTailReadOutcome& out)

@@ -100,8 +100,8 @@ private:
     std::optional<TAlertMailRequest> applyRead(const TTailReadOutcome& out);
     void applyMissing(const TTailReadOutcome& out);
     void applyTabStops();
-    void updateDisplay(const QString& text);
-    void putText(const QString& text);
+    void updateDisplay(const QString& text, const QByteArray& bytes);
+    void putText(const QString& text, const QByteArray& bytes);
     void showStatusPanes(const TTailReadOutcome& out);
     void sendMailOffWindowThread(const TAlertMailRequest& request);
     void showException(const QString& text);
@@ -117,6 +117,7 @@ private:
     const TReverseDNS* processorResolver_ = nullptr;
 
     std::optional<QString> shownText_;
+    QByteArray shownBytes_; // what shownText_ was made of; null when not known
     bool puttingText_ = false;
     QMetaObject::Connection textWatch_;
     // The alert line as read that alerted last.

@@ -11,6 +11,7 @@
 #include <QTextCursor>
 
 #include <algorithm>
+#include <cstring>
 
 TClickLabel::TClickLabel(const QString& text, QWidget* parent) : QLabel(parent)
 {
@@ -237,22 +238,28 @@ void TTailMemo::UpdateText(const QString& shown, const QString& text)
     const bool undo = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false); // as SetText, which keeps no undo steps
     const TTextContinuation& c = *continuation;
+    // Each edit on its own: one edit block would report the whole text as changed, which lays it all out
+    // again.
+    // The head goes in after the dropped lines before they go, so that a cursor at the start stays there.
     QTextCursor cursor(&doc);
-    cursor.beginEditBlock();
+    if (c.HeadChars > 0) {
+        cursor.setPosition(int(c.DroppedChars));
+        cursor.insertText(text.left(c.HeadChars));
+    }
     if (c.DroppedChars > 0) {
+        cursor.setPosition(0);
         cursor.setPosition(int(c.DroppedChars), QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     }
-    if (c.HeadChars > 0)
-        cursor.insertText(text.left(c.HeadChars));
     const qsizetype added = c.HeadChars + c.KeptChars;
     if (added < text.size()) {
         cursor.movePosition(QTextCursor::End);
         cursor.insertText(text.mid(added));
     }
-    cursor.endEditBlock();
     doc.setUndoRedoEnabled(undo);
-    setTextCursor(QTextCursor(&doc));
+    // Where SetText leaves the cursor; setting it scrolls to it, so only when it is elsewhere.
+    if (const QTextCursor now = textCursor(); now.hasSelection() || now.position() != 0)
+        setTextCursor(QTextCursor(&doc));
 }
 
 void TTailMemo::SetLineWrap(bool wrap)
@@ -269,12 +276,17 @@ namespace {
 // How many characters at the ends of a and b are the same.
 qsizetype commonSuffix(QStringView a, QStringView b)
 {
-    const QChar* x = a.data() + a.size();
-    const QChar* y = b.data() + b.size();
-    const QChar* const stop = a.data() + (a.size() - std::min(a.size(), b.size()));
-    while (x != stop && x[-1] == y[-1])
-        --x, --y;
-    return a.data() + a.size() - x;
+    constexpr qsizetype kChunk = 1024;
+    const qsizetype most = std::min(a.size(), b.size());
+    const QChar* const x = a.data() + a.size();
+    const QChar* const y = b.data() + b.size();
+    qsizetype same = 0;
+    while (same + kChunk <= most &&
+           std::memcmp(x - same - kChunk, y - same - kChunk, kChunk * sizeof(QChar)) == 0)
+        same += kChunk;
+    while (same < most && x[-same - 1] == y[-same - 1])
+        ++same;
+    return same;
 }
 
 bool startsLine(QStringView text, qsizetype at)

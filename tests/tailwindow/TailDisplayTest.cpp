@@ -62,12 +62,13 @@ TEST(TextContinuation, WholeLinesDroppedAndAddedAroundTheKeptOnes)
     }
 }
 
-// What the user sees of the text area.
+// What the user sees of the text area. Not the horizontal scroll range: the text area takes it from the
+// widest line it has laid out since its text was replaced, so a line laid out before and dropped since
+// still counts when only what changed was edited.
 struct View {
     QString text;
     int firstVisible;
     int verticalMaximum;
-    int horizontal;
     int anchor;
     int position;
     bool bottomShown;
@@ -78,20 +79,14 @@ struct View {
 View viewOf(TFormTail& w)
 {
     const TTailMemo& m = *w.MemoTail;
-    return {m.toPlainText(),
-            m.verticalScrollBar()->value(),
-            m.verticalScrollBar()->maximum(),
-            m.horizontalScrollBar()->value(),
-            m.textCursor().anchor(),
-            m.textCursor().position(),
-            w.ImageBottom->isVisibleTo(&w)};
+    return {m.toPlainText(),         m.verticalScrollBar()->value(), m.verticalScrollBar()->maximum(),
+            m.textCursor().anchor(), m.textCursor().position(),      w.ImageBottom->isVisibleTo(&w)};
 }
 
 std::ostream& operator<<(std::ostream& out, const View& v)
 {
-    return out << "top " << v.firstVisible << "/" << v.verticalMaximum << " left " << v.horizontal
-               << " selection " << v.anchor << ".." << v.position << " bottom " << v.bottomShown
-               << " text of " << v.text.size();
+    return out << "top " << v.firstVisible << "/" << v.verticalMaximum << " selection " << v.anchor << ".."
+               << v.position << " bottom " << v.bottomShown << " text of " << v.text.size();
 }
 
 // A log with lines of many lengths, repeated lines, addresses of a filter and, now and then, a run without
