@@ -5,7 +5,6 @@
 #include "TailScene.h"
 
 #include <QFile>
-#include <QPlainTextEdit>
 
 #include <array>
 #include <cstdio>
@@ -19,7 +18,6 @@ constexpr qsizetype GrowthBytes = 25000; // 5 % of the view
 TailScene* scene = nullptr;
 QFile* logFile = nullptr;
 std::array<QString, 2> views; // two views of 500 KB, as the window showed them
-QPlainTextEdit* reference = nullptr;
 int lineNumber = 0;
 
 QByteArray growth()
@@ -52,16 +50,6 @@ void BM_AppendTick(benchmark::State& state)
     }
 }
 
-void BM_SetPlainText(benchmark::State& state)
-{
-    int view = 0;
-    for (auto _ : state) {
-        view = 1 - view;
-        reference->setPlainText(views[view]);
-        QCoreApplication::processEvents();
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -77,15 +65,10 @@ int main(int argc, char** argv)
         scene->readTick();
         view = scene->window().MemoTail->toPlainText();
     }
-    QPlainTextEdit plain;
-    plain.setLineWrapMode(QPlainTextEdit::NoWrap);
-    plain.setFont(scene->window().MemoTail->font());
-    plain.resize(scene->window().MemoTail->size());
-    plain.show();
-    reference = &plain;
+    PlainTextReference reference(*scene->window().MemoTail, views);
 
     add("BM_AppendTick", BM_AppendTick, 9);
-    add("BM_SetPlainText", BM_SetPlainText, 9);
+    add("BM_SetPlainText", PlainTextReference::BM_SetPlainText, 9);
     MedianCollector medians;
     benchmark::RunSpecifiedBenchmarks(&medians);
     const double tick = medians["BM_AppendTick"];
@@ -95,7 +78,6 @@ int main(int argc, char** argv)
                 bare > 0 ? tick / bare : 0.0, Target, static_cast<long long>(GrowthBytes), tick, bare,
                 static_cast<long long>(views[0].size()));
     benchmark::Shutdown();
-    reference = nullptr;
     logFile = nullptr;
     scene = nullptr;
     return 0;

@@ -336,6 +336,9 @@ void TTailPass::ShowState(const QString& text)
 std::optional<TAlertMailRequest> TTailPass::ApplyOutcome(const TTailReadOutcome& outcome)
 {
     outcome_ = outcome;
+    // The read is done with the text shown before: it goes when the display replaces it.
+    job_.ShownText = QString();
+    job_.ShownBytes = QByteArray();
     std::optional<TAlertMailRequest> mail;
     try {
         switch (outcome.Kind) {
@@ -434,10 +437,12 @@ void TTailPass::updateDisplay(const QString& text, const QByteArray& bytes)
 void TTailPass::putText(const QString& text, const QByteArray& bytes)
 {
     puttingText_ = true;
-    if (shownText_ && UpdateByChange)
+    if (shownText_ && UpdateByChange && ++updatesByChange_ < kMostUpdatesByChange) {
         form_.MemoTail->UpdateText(*shownText_, text);
-    else
+    } else {
+        updatesByChange_ = 0;
         form_.MemoTail->SetText(text);
+    }
     puttingText_ = false;
     shownText_ = text;
     shownBytes_ = bytes;

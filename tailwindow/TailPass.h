@@ -118,6 +118,9 @@ private:
 
     std::optional<QString> shownText_;
     QByteArray shownBytes_; // what shownText_ was made of; null when not known
+    // The text area's memory grows with a long run of edits: now and then its whole text is replaced.
+    static constexpr int kMostUpdatesByChange = 64;
+    int updatesByChange_ = 0;
     bool puttingText_ = false;
     QMetaObject::Connection textWatch_;
     // The alert line as read that alerted last.
