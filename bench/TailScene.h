@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -112,4 +113,41 @@ struct TailBench : OffscreenPlatform {
     TailBench(int& argc, char** argv) : app(argc, argv) { benchmark::Initialize(&argc, argv); }
     QApplication app;
     TailScene scene;
+};
+
+// The reference of the display benchmarks: a bare text area of the kind, size and font of the window's,
+// shown, that takes two texts in turn with setPlainText, each followed by the window messages it leaves (the
+// paint).
+class PlainTextReference {
+public:
+    PlainTextReference(const QPlainTextEdit& like, std::array<QString, 2> texts) : texts_(std::move(texts))
+    {
+        edit_.setLineWrapMode(QPlainTextEdit::NoWrap);
+        edit_.setFont(like.font());
+        edit_.resize(like.size());
+        edit_.show();
+        current = this;
+    }
+    ~PlainTextReference() { current = nullptr; }
+    PlainTextReference(const PlainTextReference&) = delete;
+    PlainTextReference& operator=(const PlainTextReference&) = delete;
+
+    static void BM_SetPlainText(benchmark::State& state)
+    {
+        for (auto _ : state)
+            current->replaceText();
+    }
+
+private:
+    void replaceText()
+    {
+        turn_ = 1 - turn_;
+        edit_.setPlainText(texts_[turn_]);
+        QCoreApplication::processEvents();
+    }
+
+    static inline PlainTextReference* current = nullptr;
+    QPlainTextEdit edit_;
+    std::array<QString, 2> texts_;
+    int turn_ = 0;
 };

@@ -3,8 +3,6 @@
 #include "BenchMedians.h"
 #include "TailScene.h"
 
-#include <QPlainTextEdit>
-
 #include <array>
 #include <cstdio>
 
@@ -12,7 +10,6 @@ namespace {
 
 TailScene* scene = nullptr;
 std::array<QString, 2> texts; // what the window shows for each log
-QPlainTextEdit* reference = nullptr;
 
 void BM_ReadTick(benchmark::State& state)
 {
@@ -21,16 +18,6 @@ void BM_ReadTick(benchmark::State& state)
         log = 1 - log;
         scene->follow(log);
         scene->readTick();
-    }
-}
-
-void BM_SetPlainText(benchmark::State& state)
-{
-    int log = 0;
-    for (auto _ : state) {
-        log = 1 - log;
-        reference->setPlainText(texts[log]);
-        QCoreApplication::processEvents();
     }
 }
 
@@ -45,15 +32,10 @@ int main(int argc, char** argv)
         scene->readTick();
         texts[log] = scene->window().MemoTail->toPlainText();
     }
-    QPlainTextEdit plain;
-    plain.setLineWrapMode(QPlainTextEdit::NoWrap);
-    plain.setFont(scene->window().MemoTail->font());
-    plain.resize(scene->window().MemoTail->size());
-    plain.show();
-    reference = &plain;
+    PlainTextReference reference(*scene->window().MemoTail, texts);
 
     add("BM_ReadTick", BM_ReadTick, 9);
-    add("BM_SetPlainText", BM_SetPlainText, 9);
+    add("BM_SetPlainText", PlainTextReference::BM_SetPlainText, 9);
     MedianCollector medians;
     benchmark::RunSpecifiedBenchmarks(&medians);
     const double tick = medians["BM_ReadTick"];
@@ -62,7 +44,6 @@ int main(int argc, char** argv)
                 "%lld characters\n",
                 bare > 0 ? tick / bare : 0.0, tick, bare, static_cast<long long>(texts[0].size()));
     benchmark::Shutdown();
-    reference = nullptr;
     scene = nullptr;
     return 0;
 }

@@ -12,7 +12,8 @@ namespace {
 
 constexpr int TicksPerMinute = 60; // refresh rate 1 s: every tick reads
 constexpr double OneCoreMinute = 60.0;
-constexpr double Target = 0.005; // 0.5 % of one core
+constexpr double WorkerTarget = 0.0008;      // 0.08 % of one core
+constexpr double WindowThreadTarget = 0.005; // 0.5 % of one core
 constexpr int Repetitions = 7;
 
 double processCpuSeconds()
@@ -49,12 +50,12 @@ Minute tailOneMinute(TailScene& scene)
     return runs[runs.size() / 2];
 }
 
-void report(const char* name, const char* where, const Minute& m)
+void report(const char* name, const char* where, double target, const Minute& m)
 {
     const double share = m.cpu / OneCoreMinute;
     std::printf("BENCH %s: %.5fx (target <= %gx)  reads %s: CPU %.1f ms for %d read ticks of a 500 KB view "
                 "(%.3f %% of one core over 60 s; %.2f ms CPU, %.2f ms wall per tick)\n",
-                name, share, Target, where, m.cpu * 1e3, TicksPerMinute, share * 100,
+                name, share, target, where, m.cpu * 1e3, TicksPerMinute, share * 100,
                 m.cpu * 1e3 / TicksPerMinute, m.wall * 1e3 / TicksPerMinute);
 }
 
@@ -70,8 +71,8 @@ int main(int argc, char** argv)
     scene.readOnWorker(false);
     scene.readTickToTheEnd();
     const Minute windowThread = tailOneMinute(scene);
-    report("tail_idle_cpu", "on a worker", worker);
-    report("tail_idle_cpu_window_thread", "on the window thread", windowThread);
+    report("tail_idle_cpu", "on a worker", WorkerTarget, worker);
+    report("tail_idle_cpu_window_thread", "on the window thread", WindowThreadTarget, windowThread);
     benchmark::Shutdown();
     return 0;
 }

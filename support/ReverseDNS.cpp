@@ -1,12 +1,12 @@
 #include "support/ReverseDNS.h"
 
+#include "platform/ThreadNice.h"
 #include "support/X95Lists.h"
 #include "support/X95Text.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -77,11 +77,9 @@ bool canonicalPart(std::string_view part, bool first)
 void lowerPriorityOfThisThread()
 {
     constexpr int lowestNiceStep = 10;
-    const auto thread = static_cast<id_t>(gettid());
-    errno = 0;
-    const int current = getpriority(PRIO_PROCESS, thread);
-    if (errno == 0)
-        setpriority(PRIO_PROCESS, thread, current + lowestNiceStep);
+    const ThreadNice::ThreadId thread = ThreadNice::currentThread();
+    if (const std::optional<int> current = ThreadNice::of(thread))
+        ThreadNice::set(thread, *current + lowestNiceStep);
 }
 
 QString number(int n)

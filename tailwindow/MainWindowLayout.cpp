@@ -15,7 +15,6 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMediaPlayer>
 #include <QMenu>
@@ -240,34 +239,25 @@ void TFormTail::createTextPanel()
 
 void TFormTail::createStatusBar()
 {
-    RzStatusBar1 = placed(new QWidget(this), 0, 391, kDesignClientWidth, 19);
-    auto* bar = new QHBoxLayout(RzStatusBar1);
-    bar->setContentsMargins(0, 0, 0, 0);
-    bar->setSpacing(1);
-
-    auto pane = [this, bar](const QString& hint) {
-        auto* p = new TStatusPane(RzStatusBar1);
+    auto* bar = new TStatusBar(this);
+    RzStatusBar1 = placed(bar, 0, 391, kDesignClientWidth, 19);
+    using Width = TStatusPane::Width;
+    auto pane = [this, bar](Width width, const QString& hint) {
+        TStatusPane* p = bar->AddPane(width);
         if (!hint.isEmpty())
             setHint(p, hint);
-        bar->addWidget(p);
         return p;
     };
-    RzStatusPanesSTATE = pane(QStringLiteral("Click to reset Refresh rate"));
+    RzStatusPanesSTATE = pane(Width::Fixed, QStringLiteral("Click to reset Refresh rate"));
     RzStatusPanesSTATE->setFixedWidth(105);
-    RzStatusPaneTime =
-        pane(QStringLiteral("Display the time (sec and milisec) needed to read/analyze/display the file"));
-    RzStatusPaneFile = pane(QString());
+    RzStatusPaneTime = pane(Width::FitsText, QStringLiteral("Display the time (sec and milisec) needed to "
+                                                            "read/analyze/display the file"));
+    RzStatusPaneFile = pane(Width::FitsText, QString());
     setTextColor(RzStatusPaneFile, kNavy);
-    RzStatusPaneINFO = pane(QString());
-    RzStatusPaneRDNS =
-        pane(QStringLiteral("Status of the Reverse DNS thread. Click to refresh unknown address."));
+    RzStatusPaneINFO = pane(Width::FitsText, QString());
+    RzStatusPaneRDNS = pane(Width::Rest, QStringLiteral("Status of the Reverse DNS thread. Click to refresh "
+                                                        "unknown address."));
     setTextColor(RzStatusPaneRDNS, kNavy);
-    for (TStatusPane* fits : {RzStatusPaneTime, RzStatusPaneFile, RzStatusPaneINFO})
-        fits->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    // The RDNS pane takes the rest of the bar; while it is hidden the spacer does.
-    bar->setStretchFactor(RzStatusPaneRDNS, 1);
-    RzStatusPaneRDNS->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    bar->addStretch(0);
     setHandCursor({RzStatusPanesSTATE, RzStatusPaneRDNS});
 }
 

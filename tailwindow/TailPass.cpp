@@ -163,12 +163,6 @@ TTailPass::~TTailPass()
     QObject::disconnect(textWatch_);
 }
 
-bool TTailPass::startThread(QThread& thread, QThread::Priority priority)
-{
-    thread.start(priority);
-    return thread.isRunning() || thread.isFinished();
-}
-
 const TBaseTailFile& TTailPass::Settings() const
 {
     if (form_.FManager)
@@ -239,6 +233,10 @@ TTailReadJob TTailPass::takeJob()
     job.WantBlockEndMark = w.FClearRequested;
     job.OffsetLimit = std::max<std::int64_t>(job.Offset, kMaxOffsetLimit);
     job.Stopped = std::make_shared<std::atomic<bool>>(false);
+    if (shownText_) {
+        job.ShownText = *shownText_;
+        job.ShownBytes = shownBytes_;
+    }
     w.FStopFlag = job.Stopped;
 
     TTailLineSettings& line = job.Line;
@@ -261,15 +259,31 @@ TTailReadJob TTailPass::takeJob()
 
 bool TTailPass::startWorker()
 {
-    auto* worker = new TTailThread(&form_, *processor_, *this, job_);
-    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    if (!StartThread || !StartThread(*worker, ThreadPriorityMap(TailParamValues().ThreadPrio))) {
-        delete worker; // never started: the read runs here
-        return false;
-    }
-    worker_ = worker;
+    TTailWorker* worker = workerAtPriority(ThreadPriorityMap(TailParamValues().ThreadPrio));
+    if (!worker)
+        return false; // the read runs here
     offThread_ = true;
+    worker->Run(std::make_unique<TTailThread>(&form_, *processor_, *this, job_));
     return true;
+}
+
+// The worker at the priority's nice value, else at normal priority. A worker that cannot return to either
+// (a raised nice value needs privilege to be lowered) gives way to a new one, which starts at normal.
+TTailWorker* TTailPass::workerAtPriority(QThread::Priority priority)
+{
+    const int normal = ThreadNice::of(ThreadNice::currentThread()).value_or(0);
+    const int nice = NiceOfPriority(priority, normal);
+    const auto niceSet = [this](const TTailWorker& worker, int value) {
+        return SetThreadNice && SetThreadNice(worker.ThreadId(), value);
+    };
+    if (worker_ && (niceSet(*worker_, nice) || niceSet(*worker_, normal)))
+        return worker_.get();
+    worker_.reset(); // idle between two reads: its thread ends at once
+    if (StartWorker)
+        worker_ = StartWorker();
+    if (worker_)
+        niceSet(*worker_, nice);
+    return worker_.get();
 }
 
 void TTailPass::readOnWindowThread()
@@ -306,6 +320,9 @@ void TTailPass::ShowState(const QString& text)
 void TTailPass::ApplyOutcome(const TTailReadOutcome& outcome)
 {
     outcome_ = outcome;
+    // The read is done with the text shown before: it goes when the display replaces it.
+    job_.ShownText = QString();
+    job_.ShownBytes = QByteArray();
     try {
         switch (outcome.Kind) {
         case TTailReadKind::Read:
@@ -341,7 +358,7 @@ std::optional<TAlertMailRequest> TTailPass::applyRead(const TTailReadOutcome& ou
     if (job_.AutoOffset && w.RzSpinEditOffset->value() != out.Result.Offset)
         w.RzSpinEditOffset->setValue(int(std::min<std::int64_t>(out.Result.Offset, INT_MAX)));
     applyTabStops();
-    updateDisplay(out.Text);
+    updateDisplay(out.Text, out.Bytes);
     try {
         showStatusPanes(out);
     } catch (...) {
@@ -373,7 +390,7 @@ void TTailPass::applyTabStops()
     }
 }
 
-void TTailPass::updateDisplay(const QString& text)
+void TTailPass::updateDisplay(const QString& text, const QByteArray& bytes)
 {
     TFormTail& w = form_;
     TTailMemo& memo = *w.MemoTail;
@@ -384,11 +401,12 @@ void TTailPass::updateDisplay(const QString& text)
     if (w.FMouseDown && QGuiApplication::mouseButtons() == Qt::NoButton)
         w.FMouseDown = false;
 
-    if (!w.FMouseDown && (!shownText_ || *shownText_ != text)) {
+    const bool same = shownText_ && (shownText_->isSharedWith(text) || *shownText_ == text);
+    if (!w.FMouseDown && !same) {
         textChanged_ = true;
         w.FLastChangeTime = Now();
-        const UpdatesSuspended suspended(memo);
-        putText(text);
+        const UpdatesSuspended suspended(*memo.viewport()); // the scroll bars repaint by themselves
+        putText(text, bytes);
         if (!selection.isEmpty()) {
             const qsizetype at = text.lastIndexOf(selection);
             if (at >= 0)
@@ -400,12 +418,18 @@ void TTailPass::updateDisplay(const QString& text)
     w.ShowScrollIndicator(atBottom);
 }
 
-void TTailPass::putText(const QString& text)
+void TTailPass::putText(const QString& text, const QByteArray& bytes)
 {
     puttingText_ = true;
-    form_.MemoTail->SetText(text);
+    if (shownText_ && UpdateByChange && ++updatesByChange_ < kMostUpdatesByChange) {
+        form_.MemoTail->UpdateText(*shownText_, text);
+    } else {
+        updatesByChange_ = 0;
+        form_.MemoTail->SetText(text);
+    }
     puttingText_ = false;
     shownText_ = text;
+    shownBytes_ = bytes;
 }
 
 void TTailPass::showStatusPanes(const TTailReadOutcome& out)
@@ -587,5 +611,5 @@ void TTailPass::WaitUntilIdle()
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     if (worker_)
-        worker_->wait();
+        worker_->WaitForRead();
 }

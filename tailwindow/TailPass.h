@@ -6,9 +6,9 @@
 #include "platform/Regex.h"
 #include "tailwindow/AlertMail.h"
 #include "tailwindow/TailRead.h"
+#include "tailwindow/TailWorker.h"
 #include "tailwindow/fTail.h"
 
-#include <QPointer>
 #include <QThread>
 
 #include <condition_variable>
@@ -35,8 +35,12 @@ public:
     // Plays a sound file without waiting; empty: the window's media player.
     std::function<void(const QString& fileName)> PlaySound;
     TMailTransport MailTransport = sendSmtpMail;
-    // Starts a worker at a priority; false when it could not be started.
-    std::function<bool(QThread& thread, QThread::Priority priority)> StartThread = startThread;
+    // Starts the reads' worker; nothing when it could not be started.
+    std::function<std::unique_ptr<TTailWorker>()> StartWorker = TTailWorker::Start;
+    // Sets a thread's nice value; false when the system refuses.
+    std::function<bool(ThreadNice::ThreadId thread, int nice)> SetThreadNice = ThreadNice::set;
+    // The text area is edited by what changed in its text; off, its whole text is replaced at every change.
+    bool UpdateByChange = true;
 
     // The window's filter and alarm expressions; one read uses them at a time.
     TRegExpr FFilterExpr;
@@ -68,19 +72,21 @@ public:
     // Alert e-mails handed to the sender and not yet sent.
     int MailsPending() const { return mailSender_ ? mailSender_->Pending() : 0; }
 
-    static bool startThread(QThread& thread, QThread::Priority priority);
+    // The reads' worker; nothing before the first read on a worker.
+    const TTailWorker* Worker() const { return worker_.get(); }
 
 private:
     void countdownTick();
     void readTick();
     TTailReadJob takeJob();
     bool startWorker();
+    TTailWorker* workerAtPriority(QThread::Priority priority);
     void readOnWindowThread();
     std::optional<TAlertMailRequest> applyRead(const TTailReadOutcome& out);
     void applyMissing(const TTailReadOutcome& out);
     void applyTabStops();
-    void updateDisplay(const QString& text);
-    void putText(const QString& text);
+    void updateDisplay(const QString& text, const QByteArray& bytes);
+    void putText(const QString& text, const QByteArray& bytes);
     void showStatusPanes(const TTailReadOutcome& out);
     void sendMail(TAlertMailRequest request);
     void showMailOutcome(const TAlertMailOutcome& outcome);
@@ -98,6 +104,10 @@ private:
     const TReverseDNS* processorResolver_ = nullptr;
 
     std::optional<QString> shownText_;
+    QByteArray shownBytes_; // what shownText_ was made of; null when not known
+    // The text area's memory grows with a long run of edits: now and then its whole text is replaced.
+    static constexpr int kMostUpdatesByChange = 64;
+    int updatesByChange_ = 0;
     bool puttingText_ = false;
     QMetaObject::Connection textWatch_;
     // The alert line as read that alerted last.
@@ -120,8 +130,6 @@ private:
     TAlertMailValues mailValues_;
     std::optional<TTailReadOutcome> outcome_;
 
-    QPointer<QThread> worker_;
-
     struct Step {
         std::uint64_t ticket;
         std::function<void()> run;
@@ -134,4 +142,6 @@ private:
 
     // Made with the first alert e-mail; its outcomes are posted to the window thread.
     std::unique_ptr<TAlertMailSender> mailSender_;
+    // Last: its thread ends before the hand-overs go.
+    std::unique_ptr<TTailWorker> worker_;
 };

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -17,6 +18,21 @@ bool decodesAsUtf8(QByteArrayView bytes, QString& text)
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     text = decoder(bytes);
     return !decoder.hasError();
+}
+
+// The joined lines as text: UTF-8 when all of it is, else each line on its own.
+QString textOf(const QByteArray& joined, const TShownLines& lines)
+{
+    QString text;
+    if (decodesAsUtf8(joined, text))
+        return text;
+    text.clear();
+    text.reserve(joined.size());
+    for (const std::string_view line : lines) {
+        text += LineText(line);
+        text += u'\n';
+    }
+    return text;
 }
 
 QDateTime lastWriteTime(const QString& fileName)
@@ -69,7 +85,10 @@ void readFile(const TTailReadJob& job, TTailLineProcessor& processor, const TTai
         out.Result = ReadFileEnd(readParams(job, out.FileName, 0, hooks), processor);
     }
     out.FileTime = lastWriteTime(out.FileName);
-    out.Text = ShownText(processor.ShownLines());
+    out.Bytes = JoinedLines(processor.ShownLines());
+    out.Text = !job.ShownBytes.isNull() && out.Bytes == job.ShownBytes
+                   ? job.ShownText
+                   : textOf(out.Bytes, processor.ShownLines());
     out.LinesRead = processor.LinesRead();
     out.LinesFiltered = processor.LinesFiltered();
     out.AlertLine = LineText(processor.AlertLine());
@@ -108,26 +127,22 @@ QString LineText(std::string_view bytes)
     return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
 }
 
+QByteArray JoinedLines(const TShownLines& lines)
+{
+    qsizetype total = 0;
+    for (const std::string_view line : lines)
+        total += qsizetype(line.size()) + 1;
+    QByteArray joined(total, Qt::Uninitialized);
+    char* to = joined.data();
+    for (const std::string_view line : lines) {
+        std::memcpy(to, line.data(), line.size());
+        to += line.size();
+        *to++ = '\n';
+    }
+    return joined;
+}
+
 QString ShownText(const TShownLines& lines)
 {
-    std::size_t total = 0;
-    for (const std::string_view line : lines)
-        total += line.size() + 1;
-    QByteArray joined;
-    joined.reserve(qsizetype(total));
-    for (const std::string_view line : lines) {
-        joined.append(line.data(), qsizetype(line.size()));
-        joined.append('\n');
-    }
-    QString text;
-    if (decodesAsUtf8(joined, text))
-        return text;
-    // Some line is no UTF-8: each line on its own.
-    text.clear();
-    text.reserve(qsizetype(total));
-    for (const std::string_view line : lines) {
-        text += LineText(line);
-        text += u'\n';
-    }
-    return text;
+    return textOf(JoinedLines(lines), lines);
 }

@@ -36,6 +36,10 @@ struct TTailReadJob {
     std::int64_t OffsetLimit = 999999;
     std::shared_ptr<std::atomic<bool>> Stopped; // this read's own stop flag
     TTailLineSettings Line;
+    // The text the window shows and the bytes it was made of (null when unknown): lines that give the same
+    // bytes again give this text back without being decoded again.
+    QString ShownText;
+    QByteArray ShownBytes;
 };
 
 enum class TTailReadKind {
@@ -51,7 +55,8 @@ struct TTailReadOutcome {
     // gives another file): the read started from the beginning of the file. Result.File names the file read.
     bool NewLinesReset = false;
     TTailReadResult Result;
-    QString Text; // the lines to show, each followed by a line break
+    QString Text;     // the lines to show, each followed by a line break
+    QByteArray Bytes; // the same lines as read
     int LinesRead = 0;
     int LinesFiltered = 0;
     QString AlertLine;           // as shown; empty when no line matched the alarm
@@ -75,4 +80,5 @@ TTailReadOutcome RunTailRead(const TTailReadJob& job, TTailLineProcessor& proces
 // A line of a watched file as text: valid UTF-8 as UTF-8, anything else as Latin-1, so no byte is lost.
 QString LineText(std::string_view bytes);
 // The lines joined, a line break after every line.
+QByteArray JoinedLines(const TShownLines& lines);
 QString ShownText(const TShownLines& lines);

@@ -1,15 +1,12 @@
 #pragma once
-// The worker of one read: runs the reading steps off the window thread and hands every result to the window
-// thread, waiting until it is handled there.
+// One read on the tail worker: runs the reading steps off the window thread and hands every result to the
+// window thread, waiting until it is handled there.
 #include "tailwindow/TailRead.h"
-
-#include <QThread>
 
 class TFormTail;
 class TTailPass;
 
-class TTailThread : public QThread {
-    Q_OBJECT
+class TTailThread {
 public:
     TTailThread(TFormTail* form, TTailLineProcessor& processor, TTailPass& pass, TTailReadJob job);
 
@@ -17,9 +14,6 @@ public:
     TFormTail* const TailForm;
 
     void Execute();
-
-protected:
-    void run() override { Execute(); }
 
 private:
     TTailLineProcessor& processor_;

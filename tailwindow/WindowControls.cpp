@@ -13,6 +13,7 @@
 #include <QTextCursor>
 
 #include <algorithm>
+#include <cstring>
 
 TClickLabel::TClickLabel(const QString& text, QWidget* parent) : QLabel(parent)
 {
@@ -183,16 +184,125 @@ bool hasRunWithoutBlankLongerThan(const QString& text, qsizetype limit)
 
 } // namespace
 
+QTextOption::WrapMode TTailMemo::wrapModeFor(const QString& text) const
+{
+    return hasRunWithoutBlankLongerThan(text, kLongestWrappedWord)
+               ? QTextOption::WrapAnywhere
+               : QTextOption::WrapAtWordBoundaryOrAnywhere;
+}
+
 void TTailMemo::SetText(const QString& text)
 {
-    const QTextOption::WrapMode mode = hasRunWithoutBlankLongerThan(text, kLongestWrappedWord)
-                                           ? QTextOption::WrapAnywhere
-                                           : QTextOption::WrapAtWordBoundaryOrAnywhere;
-    if (mode != wordWrapMode()) {
-        clear(); // the old text is not laid out again in the new mode
-        setWordWrapMode(mode);
+    wrapModeChosen_ = lineWrapMode() != NoWrap;
+    if (wrapModeChosen_) {
+        const QTextOption::WrapMode mode = wrapModeFor(text);
+        if (mode != wordWrapMode()) {
+            clear(); // the old text is not laid out again in the new mode
+            setWordWrapMode(mode);
+        }
     }
     setPlainText(text);
+}
+
+void TTailMemo::UpdateText(const QString& shown, const QString& text)
+{
+    // Wrapped lines are counted as they are laid out, and a whole replacement lays out only what is shown:
+    // kept lines would keep counts that the replacement's view does not have.
+    const std::optional<TTextContinuation> continuation =
+        lineWrapMode() == NoWrap ? TextContinuation(shown, text) : std::nullopt;
+    if (!continuation) {
+        SetText(text);
+        return;
+    }
+    wrapModeChosen_ = false;
+    QTextDocument& doc = *document();
+    const bool undo = doc.isUndoRedoEnabled();
+    doc.setUndoRedoEnabled(false); // as SetText, which keeps no undo steps
+    const TTextContinuation& c = *continuation;
+    // Each edit on its own: one edit block would report the whole text as changed, which lays it all out
+    // again.
+    // The head goes in after the dropped lines before they go, so that a cursor at the start stays there.
+    QTextCursor cursor(&doc);
+    if (c.HeadChars > 0) {
+        cursor.setPosition(int(c.DroppedChars));
+        cursor.insertText(text.left(c.HeadChars));
+    }
+    if (c.DroppedChars > 0) {
+        cursor.setPosition(0);
+        cursor.setPosition(int(c.DroppedChars), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    const qsizetype added = c.HeadChars + c.KeptChars;
+    if (added < text.size()) {
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(text.mid(added));
+    }
+    doc.setUndoRedoEnabled(undo);
+    // Where SetText leaves the cursor; setting it scrolls to it, so only when it is elsewhere.
+    if (const QTextCursor now = textCursor(); now.hasSelection() || now.position() != 0)
+        setTextCursor(QTextCursor(&doc));
+}
+
+void TTailMemo::SetLineWrap(bool wrap)
+{
+    if (wrap && !wrapModeChosen_) {
+        setWordWrapMode(wrapModeFor(toPlainText()));
+        wrapModeChosen_ = true;
+    }
+    setLineWrapMode(wrap ? WidgetWidth : NoWrap);
+}
+
+namespace {
+
+// How many characters at the ends of a and b are the same.
+qsizetype commonSuffix(QStringView a, QStringView b)
+{
+    constexpr qsizetype kChunk = 1024;
+    const qsizetype most = std::min(a.size(), b.size());
+    const QChar* const x = a.data() + a.size();
+    const QChar* const y = b.data() + b.size();
+    qsizetype same = 0;
+    while (same + kChunk <= most &&
+           std::memcmp(x - same - kChunk, y - same - kChunk, kChunk * sizeof(QChar)) == 0)
+        same += kChunk;
+    while (same < most && x[-same - 1] == y[-same - 1])
+        ++same;
+    return same;
+}
+
+bool startsLine(QStringView text, qsizetype at)
+{
+    return at == 0 || text[at - 1] == u'\n';
+}
+
+} // namespace
+
+std::optional<TTextContinuation> TextContinuation(QStringView shown, QStringView text)
+{
+    constexpr int kMostTries = 16; // places in the text that the shown text's last line may end at
+    if (!shown.endsWith(u'\n') || !text.endsWith(u'\n'))
+        return std::nullopt;
+    const QStringView lastLine = shown.mid(shown.lastIndexOf(u'\n', shown.size() - 2) + 1);
+    qsizetype from = text.size() - lastLine.size();
+    for (int tries = 0; tries < kMostTries && from >= 0; ++tries) {
+        const qsizetype at = text.lastIndexOf(lastLine, from);
+        if (at < 0)
+            return std::nullopt;
+        from = at - 1;
+        if (!startsLine(text, at))
+            continue;
+        const QStringView before = text.left(at + lastLine.size());
+        qsizetype kept = commonSuffix(shown, before);
+        // Whole lines only: the kept part starts a line in both texts.
+        while (kept > 0 &&
+               !(startsLine(shown, shown.size() - kept) && startsLine(before, before.size() - kept))) {
+            const qsizetype lineEnd = shown.indexOf(u'\n', shown.size() - kept);
+            kept = shown.size() - lineEnd - 1;
+        }
+        if (kept > 0 && kept >= text.size() / 8)
+            return TTextContinuation{shown.size() - kept, before.size() - kept, kept};
+    }
+    return std::nullopt;
 }
 
 void TTailMemo::mousePressEvent(QMouseEvent* event)
@@ -242,10 +352,69 @@ void TPaintPanel::paintEvent(QPaintEvent* event)
     emit paint(&painter);
 }
 
-TStatusPane::TStatusPane(QWidget* parent) : TClickLabel(QString(), parent)
+TStatusPane::TStatusPane(QWidget* parent, Width width) : TClickLabel(QString(), parent), width_(width)
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setIndent(2);
+    setFixedSize(0, 0);
+    if (width_ == Width::FitsText)
+        fitText();
+}
+
+void TStatusPane::setText(const QString& text)
+{
+    if (text == QLabel::text())
+        return;
+    QLabel::setText(text);
+    if (width_ == Width::FitsText)
+        fitText();
+}
+
+void TStatusPane::fitText()
+{
+    const int needed = QLabel::sizeHint().width();
+    if (needed != minimumWidth())
+        setFixedWidth(needed); // the bar arranges its panes again
+}
+
+TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent) {}
+
+TStatusPane* TStatusBar::AddPane(TStatusPane::Width width)
+{
+    auto* pane = new TStatusPane(this, width);
+    panes_.push_back(pane);
+    arrange();
+    return pane;
+}
+
+bool TStatusBar::event(QEvent* event)
+{
+    const bool done = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::LayoutRequest: // a pane took another width, or was shown or hidden
+    case QEvent::Resize:
+    case QEvent::Show:
+        arrange();
+        break;
+    default:
+        break;
+    }
+    return done;
+}
+
+void TStatusBar::arrange()
+{
+    constexpr int kSpacing = 1;
+    int x = 0;
+    for (TStatusPane* pane : panes_) {
+        if (pane->isHidden())
+            continue;
+        if (pane->WidthRule() == TStatusPane::Width::Rest)
+            pane->setFixedWidth(std::max(0, width() - x));
+        pane->setFixedHeight(height());
+        pane->move(x, 0);
+        x += pane->width() + kSpacing;
+    }
 }
 
 QString plainToolTip(const QString& text)

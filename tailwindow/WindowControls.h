@@ -14,6 +14,9 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
+#include <optional>
+#include <vector>
+
 class QMenu;
 
 // A label that shows its text as plain text and reports clicks, double clicks and button releases.
@@ -107,6 +110,12 @@ public:
     // at every wrapped line, seconds for a run of 100000 characters.
     void SetText(const QString& text);
     static constexpr qsizetype kLongestWrappedWord = 2000;
+    // Changes the text from shown, the text it holds, to text. The end state is SetText's: the same text,
+    // the cursor at the start. While lines do not wrap and text continues shown, only the lines dropped at
+    // the top, those put in their place and those added at the end are edited, in one edit block.
+    void UpdateText(const QString& shown, const QString& text);
+    // Wraps lines at the width of the text area, or not at all.
+    void SetLineWrap(bool wrap);
 
 signals:
     void mousePressed(Qt::MouseButton button);
@@ -122,8 +131,24 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    QTextOption::WrapMode wrapModeFor(const QString& text) const;
+
     QMenu* popup_ = nullptr;
+    // The word wrap mode was chosen for the text held; left unchosen while lines do not wrap.
+    bool wrapModeChosen_ = true;
 };
+
+// How a text continues a shown one: the shown text loses its first DroppedChars, whole lines, and gains the
+// text's first HeadChars in their place; the KeptChars in between are the same in both, and the rest of the
+// text follows them. Both texts end every line with a line break.
+struct TTextContinuation {
+    qsizetype DroppedChars = 0;
+    qsizetype HeadChars = 0;
+    qsizetype KeptChars = 0;
+};
+// Nothing when the shown text's last line is not kept, or when what is kept is less than an eighth of the
+// text.
+std::optional<TTextContinuation> TextContinuation(QStringView shown, QStringView text);
 
 // A sunken panel that lets its owner paint its inside.
 class TPaintPanel : public QFrame {
@@ -138,11 +163,43 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// One pane of the status bar: plain text, clickable, sunken.
+// One pane of the status bar: plain text, clickable, sunken. Its size is fixed, so that a new text repaints
+// the pane alone and lays nothing out; a pane that fits its text takes a new width only when a text needs
+// one. The bar gives the pane that takes the rest its width.
 class TStatusPane : public TClickLabel {
     Q_OBJECT
 public:
-    explicit TStatusPane(QWidget* parent);
+    enum class Width {
+        Fixed,    // set once with setFixedWidth
+        FitsText, // the width its text needs
+        Rest,     // the rest of the bar
+    };
+    TStatusPane(QWidget* parent, Width width);
+
+    Width WidthRule() const { return width_; }
+    // Hides QLabel::setText: the same text again does nothing.
+    void setText(const QString& text);
+
+private:
+    void fitText();
+
+    const Width width_;
+};
+
+// The status bar: its shown panes from left to right, one pixel apart, each at its own width.
+class TStatusBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit TStatusBar(QWidget* parent);
+    TStatusPane* AddPane(TStatusPane::Width width);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void arrange();
+
+    std::vector<TStatusPane*> panes_;
 };
 
 // A tooltip text that shows outside text (a file name, a log line) literally: Qt takes a tooltip that looks

@@ -65,7 +65,7 @@ void TFormTail::CheckBoxWrapClick()
     MemoTail->setUpdatesEnabled(false);
     MemoTail->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
     MemoTail->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    MemoTail->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    MemoTail->SetLineWrap(wrap);
     QScrollBar* bar = MemoTail->verticalScrollBar();
     bar->setValue(bar->value() + MemoTail->LineCount() - 1);
     MemoTail->setUpdatesEnabled(true);

@@ -5,11 +5,15 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -96,9 +100,9 @@ TEST(TailPassThreaded, TicksDuringARunningReadAreLostAndNoSecondWorkerStarts)
     f.write("app.log", "one\n");
     f.follow(f.path("app.log"));
     int starts = 0;
-    f.w.TailPass().StartThread = [&](QThread& thread, QThread::Priority priority) {
+    f.w.TailPass().StartWorker = [&] {
         ++starts;
-        return TTailPass::startThread(thread, priority);
+        return TTailWorker::Start();
     };
     f.w.FTailStatus = tsStart;
     f.w.FRefreshPeriod = 5;
@@ -115,30 +119,109 @@ TEST(TailPassThreaded, TicksDuringARunningReadAreLostAndNoSecondWorkerStarts)
     EXPECT_EQ(f.w.FCountdown, 5);
     f.tick();
     EXPECT_EQ(f.w.FCountdown, 4) << "the countdown resumes with the first tick after the read";
-    EXPECT_EQ(starts, 1);
+    f.readNow();
+    EXPECT_EQ(starts, 1) << "the next read runs on the same worker";
 }
 
-TEST(TailPassThreaded, WorkerRunsAtThePriorityOfTheParameters)
+// The nice value of a thread of this process as the system shows it.
+int niceInProc(ThreadNice::ThreadId thread)
 {
-    struct Case {
-        int threadPrio;
-        QThread::Priority expected;
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(thread));
+    if (!stat.open(QIODevice::ReadOnly))
+        return INT_MIN;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 16 ? fields[16].toInt() : INT_MIN; // the 19th field, the 17th after the name
+}
+
+bool threadExists(ThreadNice::ThreadId thread)
+{
+    return QFileInfo::exists(QStringLiteral("/proc/self/task/%1").arg(thread));
+}
+
+// Whether this process may lower a thread's nice value again once it was raised.
+bool mayLowerNice()
+{
+    bool lowered = false;
+    std::thread probe([&] {
+        const ThreadNice::ThreadId self = ThreadNice::currentThread();
+        const int nice = ThreadNice::of(self).value_or(0);
+        lowered = ThreadNice::set(self, nice + 1) && ThreadNice::set(self, nice);
+    });
+    probe.join();
+    return lowered;
+}
+
+struct PriorityCase {
+    int threadPrio;
+    int niceStep; // from the window thread's nice value
+};
+
+TEST(TailPassThreaded, EachReadRunsAtThePriorityOfTheParametersOnOneWorker)
+{
+    TailPassFixture f(true);
+    f.write("app.log", "one\n");
+    f.follow(f.path("app.log"));
+    const int normal = *ThreadNice::of(ThreadNice::currentThread());
+    const bool mayLower = mayLowerNice();
+    int starts = 0;
+    f.w.TailPass().StartWorker = [&] {
+        ++starts;
+        return TTailWorker::Start();
     };
-    for (const Case& c : {Case{1, QThread::IdlePriority}, Case{4, QThread::NormalPriority},
-                          Case{7, QThread::TimeCriticalPriority}}) {
-        TailPassFixture f(true);
-        f.write("app.log", "one\n");
-        f.follow(f.path("app.log"));
+    // Lowest, Normal, Idle, Time Critical, Low, Highest, High, Normal.
+    const PriorityCase cases[] = {{2, 10},           {4, 0}, {1, ThreadNice::Lowest - normal},
+                                  {7, -20 - normal}, {3, 5}, {6, -10},
+                                  {5, -5},           {4, 0}};
+    f.start();
+    for (const PriorityCase& c : cases) {
         f.param.Rec.ThreadPrio = c.threadPrio;
-        std::optional<QThread::Priority> asked;
-        f.w.TailPass().StartThread = [&](QThread& thread, QThread::Priority priority) {
-            asked = priority;
-            return TTailPass::startThread(thread, priority);
-        };
-        f.start();
-        EXPECT_EQ(asked, c.expected) << c.threadPrio;
-        EXPECT_EQ(f.shown(), "one\n") << c.threadPrio;
+        f.append("app.log", "more\n");
+        f.readNow();
+        const TTailWorker* worker = f.w.TailPass().Worker();
+        ASSERT_NE(worker, nullptr);
+        EXPECT_NE(worker->ThreadId(), ThreadNice::currentThread());
+        const int wanted = std::clamp(normal + c.niceStep, ThreadNice::Highest, ThreadNice::Lowest);
+        const int expected = wanted < normal && !mayLower ? normal : wanted;
+        EXPECT_EQ(niceInProc(worker->ThreadId()), expected) << "level " << c.threadPrio;
+        EXPECT_TRUE(f.shown().endsWith("more\n")) << c.threadPrio;
+        EXPECT_TRUE(f.info().startsWith("Lines read = ")) << "no message: " << f.info().toStdString();
     }
+    EXPECT_EQ(niceInProc(ThreadNice::currentThread()), normal) << "the window thread keeps its priority";
+    if (mayLower)
+        EXPECT_EQ(starts, 1);
+}
+
+// Where the system refuses to lower a nice value (no privilege), a worker that was lowered in priority gives
+// way to a new one at normal priority, and a raise above normal runs at normal.
+TEST(TailPassThreaded, WorkerThatCannotReturnToAHigherPriorityIsReplaced)
+{
+    TailPassFixture f(true);
+    f.write("app.log", "one\n");
+    f.follow(f.path("app.log"));
+    const int normal = *ThreadNice::of(ThreadNice::currentThread());
+    f.w.TailPass().SetThreadNice = [](ThreadNice::ThreadId thread, int nice) {
+        return nice >= ThreadNice::of(thread).value_or(0) && ThreadNice::set(thread, nice);
+    };
+    const auto readAt = [&](int threadPrio) {
+        f.param.Rec.ThreadPrio = threadPrio;
+        f.readNow();
+        const ThreadNice::ThreadId thread = f.w.TailPass().Worker()->ThreadId();
+        EXPECT_EQ(f.shown(), "one\n");
+        return std::pair{thread, niceInProc(thread)};
+    };
+    f.param.Rec.ThreadPrio = 2;
+    f.start();
+    const auto [lowest, lowestNice] = readAt(2);
+    EXPECT_EQ(lowestNice, std::min(normal + 10, ThreadNice::Lowest));
+    const auto [normalWorker, normalNice] = readAt(4);
+    EXPECT_NE(normalWorker, lowest);
+    EXPECT_EQ(normalNice, normal);
+    EXPECT_FALSE(threadExists(lowest)) << "the old worker has ended";
+    const auto [high, highNice] = readAt(5);
+    EXPECT_EQ(high, normalWorker) << "a refused raise keeps the worker at normal";
+    EXPECT_EQ(highNice, normal);
+    EXPECT_TRUE(f.info().startsWith("Lines read = ")) << f.info().toStdString();
 }
 
 TEST(TailPassThreaded, WorkerThatCannotStartFallsBackToTheWindowThread)
@@ -146,7 +229,7 @@ TEST(TailPassThreaded, WorkerThatCannotStartFallsBackToTheWindowThread)
     TailPassFixture f(true);
     f.write("app.log", "one\n");
     f.follow(f.path("app.log"));
-    f.w.TailPass().StartThread = [](QThread&, QThread::Priority) { return false; };
+    f.w.TailPass().StartWorker = [] { return nullptr; };
     f.w.FTailStatus = tsStart;
     f.w.FRefreshPeriod = 5;
     bool waited = false;
