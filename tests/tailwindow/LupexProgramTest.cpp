@@ -97,8 +97,9 @@ protected:
         const auto darkIn = [&](int left, int top, int width, int height) {
             return x.countPixels(window, left, top, width, height).dark;
         };
-        // Painted: the empty field is light (an unpainted window reads as black).
-        ASSERT_TRUE(poll([&] { return darkIn(3 + 80 + 3, 3 + 33 + 3, 100, 15) < 100; }, 20000));
+        // Painted: the field is empty. An unpainted window reads as black, or shows the window under it, whose
+        // field may hold a filter already.
+        ASSERT_TRUE(poll([&] { return darkIn(3 + 80 + 3, 3 + 33 + 3, 100, 15) < 5; }, 20000));
         const int fieldBefore = darkIn(3 + 80 + 3, 3 + 33 + 3, 100, 15);
         const int boxBefore = darkIn(3 + 26 + 2, 3 + 35 + 3, 11, 11);
         x.focus(window);
