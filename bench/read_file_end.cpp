@@ -1,8 +1,8 @@
 // ReadFileEnd beside its floor, measured in the same run: pread of the same block plus a memchr split into
 // lines.
 #include "BenchMedians.h"
-#include "tailwindow/core/BlockSplit.h"
-#include "tailwindow/core/ReadFileEnd.h"
+#include "core/BlockSplit.h"
+#include "core/ReadFileEnd.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // The read of the last 500000 bytes of an 8 GiB sparse file beside the same read of a 1 MB file whose last
 // megabyte is the same, in the same run: the cost of a read does not grow with the file.
 #include "BenchMedians.h"
-#include "tailwindow/core/ReadFileEnd.h"
+#include "core/ReadFileEnd.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // The address scan of the line processing against a model that rewrites the line step by step, and the
 // IPv4 test it rests on against its rules.
+#include "core/LineProcessor.h"
 #include "fuzz/FuzzUtil.h"
 #include "platform/Regex.h"
 #include "support/ReverseDNS.h"
-#include "tailwindow/core/LineProcessor.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -1,8 +1,8 @@
 // Splitting a block into lines, in both builds of the splitter, and the block reads of the end-of-file
 // read, against a byte-by-byte model of the same rules.
+#include "core/BlockSplit.h"
+#include "core/ReadFileEnd.h"
 #include "fuzz/FuzzUtil.h"
-#include "tailwindow/core/BlockSplit.h"
-#include "tailwindow/core/ReadFileEnd.h"
 
 #include <algorithm>
 #include <string>

@@ -1,5 +1,5 @@
-#include "tailwindow/core/BlockSplit.h"
-#include "tailwindow/core/ReadFileEnd.h"
+#include "core/BlockSplit.h"
+#include "core/ReadFileEnd.h"
 
 #include <gtest/gtest.h>
 

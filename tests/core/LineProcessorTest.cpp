@@ -1,4 +1,4 @@
-#include "tailwindow/core/LineProcessor.h"
+#include "core/LineProcessor.h"
 
 #include "platform/Regex.h"
 #include "support/ReverseDNS.h"

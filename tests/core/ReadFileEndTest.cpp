@@ -1,4 +1,4 @@
-#include "tailwindow/core/ReadFileEnd.h"
+#include "core/ReadFileEnd.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "tailwindow/core/ReadFileEnd.h"
+#include "core/ReadFileEnd.h"
 
-#include "tailwindow/core/BlockSplit.h"
+#include "core/BlockSplit.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "tailwindow/core/BlockSplit.h"
+#include "core/BlockSplit.h"
 
-#include "tailwindow/core/ReadFileEnd.h"
+#include "core/ReadFileEnd.h"
 
 #include <algorithm>
 #include <bit>

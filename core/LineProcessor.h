@@ -1,9 +1,9 @@
 #pragma once
 // Line processing of a read: drops blank lines on request, replaces IPv4 addresses by host names, filters
 // with context lines before each passing line, and finds the last passing line that matches the alarm.
-#include "tailwindow/core/ReadFileEnd.h"
-#include "tailwindow/core/TokenReplacements.h"
-#include "tailwindow/core/WideText.h"
+#include "core/ReadFileEnd.h"
+#include "core/TokenReplacements.h"
+#include "core/WideText.h"
 
 #include <QString>
 

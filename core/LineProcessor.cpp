@@ -1,9 +1,9 @@
-#include "tailwindow/core/LineProcessor.h"
+#include "core/LineProcessor.h"
 
+#include "core/AddressScan.h"
 #include "platform/Regex.h"
 #include "platform/Utf8.h"
 #include "support/ReverseDNS.h"
-#include "tailwindow/core/AddressScan.h"
 
 #include <algorithm>
 #include <bit>
