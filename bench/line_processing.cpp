@@ -131,7 +131,7 @@ std::string fixed(double value, int precision)
 class TakeAll : public TLineProcessor {
 public:
     void BeginBlock() override {}
-    bool ProcessLine(std::string_view line, std::int64_t) override
+    bool ProcessLine(std::string_view line, TByteCount) override
     {
         benchmark::DoNotOptimize(line.data());
         return true;
@@ -176,7 +176,7 @@ int main()
     settings.AlarmText = AlarmText;
     TTailReadParams params;
     params.FileName = path;
-    params.BufferSize = BlockBytes;
+    params.BufferSize = TByteCount(BlockBytes);
     params.KillSpace = true;
 
     const JitExpression filter(FilterText);

@@ -126,7 +126,7 @@ void TTailLineProcessor::BeginBlock()
     linesFiltered_ = 0;
 }
 
-bool TTailLineProcessor::ProcessLine(std::string_view line, std::int64_t /*endIndex*/)
+bool TTailLineProcessor::ProcessLine(std::string_view line, TByteCount /*endIndex*/)
 {
     ++linesRead_;
     if (settings_.KillLine && isBlankLine(line))

@@ -100,7 +100,7 @@ public:
     void BeginRead(const TTailLineSettings& settings);
     void BeginBlock() override;
     void BlockBytes(std::string_view bytes) override;
-    bool ProcessLine(std::string_view line, std::int64_t endIndex) override;
+    bool ProcessLine(std::string_view line, TByteCount endIndex) override;
 
     // Results of the last block read: the lines to show (passing lines, each after its context lines).
     const TShownLines& ShownLines() const { return shownLines_; }
