@@ -2,10 +2,10 @@
 // TTailLineProcessor (kill space, address replacement from a warm cache, filter with context, alarm), beside
 // the floor: the same block read, split with memchr and each line matched once against the same filter and
 // once against the same alarm with PCRE2 JIT directly.
+#include "core/LineProcessor.h"
+#include "core/ReadFileEnd.h"
 #include "platform/Regex.h"
 #include "support/ReverseDNS.h"
-#include "tailwindow/core/LineProcessor.h"
-#include "tailwindow/core/ReadFileEnd.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -131,7 +131,7 @@ std::string fixed(double value, int precision)
 class TakeAll : public TLineProcessor {
 public:
     void BeginBlock() override {}
-    bool ProcessLine(std::string_view line, std::int64_t) override
+    bool ProcessLine(std::string_view line, TByteCount) override
     {
         benchmark::DoNotOptimize(line.data());
         return true;
@@ -176,7 +176,7 @@ int main()
     settings.AlarmText = AlarmText;
     TTailReadParams params;
     params.FileName = path;
-    params.BufferSize = BlockBytes;
+    params.BufferSize = TByteCount(BlockBytes);
     params.KillSpace = true;
 
     const JitExpression filter(FilterText);

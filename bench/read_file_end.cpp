@@ -1,8 +1,8 @@
 // ReadFileEnd beside its floor, measured in the same run: pread of the same block plus a memchr split into
 // lines.
 #include "BenchMedians.h"
-#include "tailwindow/core/BlockSplit.h"
-#include "tailwindow/core/ReadFileEnd.h"
+#include "core/BlockSplit.h"
+#include "core/ReadFileEnd.h"
 
 #include <benchmark/benchmark.h>
 
@@ -115,7 +115,7 @@ class CountingProcessor : public TLineProcessor {
 public:
     explicit CountingProcessor(bool shows) : shows_(shows) {}
     void BeginBlock() override { count = {}; }
-    bool ProcessLine(std::string_view line, std::int64_t) override
+    bool ProcessLine(std::string_view line, TByteCount) override
     {
         count.add(line.size());
         return shows_;
@@ -129,7 +129,7 @@ private:
 // The floor: one pread of the block on an open file and a memchr split on LF.
 class Reference {
 public:
-    Reference() : fd_(::open(logFile().path().c_str(), O_RDONLY)), buffer_(TailBufferSize)
+    Reference() : fd_(::open(logFile().path().c_str(), O_RDONLY)), buffer_(TailBufferSize.Value())
     {
         if (fd_ < 0)
             throw std::runtime_error("cannot open the log");
@@ -169,7 +169,7 @@ TTailReadParams lastBlockParams(bool killSpace)
 {
     TTailReadParams params;
     params.FileName = logFile().path();
-    params.BufferSize = LastBlock;
+    params.BufferSize = TByteCount(LastBlock);
     params.KillSpace = killSpace;
     return params;
 }
@@ -208,7 +208,7 @@ void BM_BaselineSplit(benchmark::State& state)
     for (auto _ : state) {
         const std::span<char> block = reference.read(logFile().size() - LastBlock, LastBlock);
         benchmark::DoNotOptimize(
-            SplitBlockBaseline(block.data(), static_cast<std::int64_t>(block.size()), false, processor));
+            SplitBlockBaseline(block.data(), TByteCount(std::ssize(block)), false, processor));
     }
 }
 
@@ -217,9 +217,9 @@ void BM_AutoOffsetWorst(benchmark::State& state)
 {
     TTailReadParams params;
     params.FileName = logFile().path();
-    params.BufferSize = WorstBuffer;
+    params.BufferSize = TByteCount(WorstBuffer);
     params.AutoOffset = true;
-    params.OffsetLimit = OffsetLimit;
+    params.OffsetLimit = TByteCount(OffsetLimit);
     runReadFileEnd(state, params, false);
 }
 

@@ -1,7 +1,7 @@
 // The read of the last 500000 bytes of an 8 GiB sparse file beside the same read of a 1 MB file whose last
 // megabyte is the same, in the same run: the cost of a read does not grow with the file.
 #include "BenchMedians.h"
-#include "tailwindow/core/ReadFileEnd.h"
+#include "core/ReadFileEnd.h"
 
 #include <benchmark/benchmark.h>
 
@@ -68,7 +68,7 @@ const Files& files()
 class CountingProcessor : public TLineProcessor {
 public:
     void BeginBlock() override { lines = 0; }
-    bool ProcessLine(std::string_view, std::int64_t) override
+    bool ProcessLine(std::string_view, TByteCount) override
     {
         ++lines;
         return true;
@@ -80,7 +80,7 @@ TTailReadResult readLastBlock(const std::string& path, CountingProcessor& proces
 {
     TTailReadParams params;
     params.FileName = path;
-    params.BufferSize = LastBlock;
+    params.BufferSize = TByteCount(LastBlock);
     return ReadFileEnd(params, processor);
 }
 
@@ -111,8 +111,8 @@ int main(int argc, char** argv)
     const TTailReadResult sparse = readLastBlock(files().sparse(), processor); // warms the page cache
     const std::int64_t sparseLines = processor.lines;
     const TTailReadResult small = readLastBlock(files().small(), processor);
-    if (sparse.FileSize != SparseSize || sparse.BytesRead != LastBlock || small.BytesRead != LastBlock ||
-        processor.lines != sparseLines)
+    if (sparse.FileSize != TFilePos(SparseSize) || sparse.BytesRead != TByteCount(LastBlock) ||
+        small.BytesRead != TByteCount(LastBlock) || processor.lines != sparseLines)
         throw std::runtime_error("the two reads differ");
     add("BM_SparseFile", BM_SparseFile, 9);
     add("BM_SmallFile", BM_SmallFile, 9);

@@ -1,9 +1,9 @@
 // The address scan of the line processing against a model that rewrites the line step by step, and the
 // IPv4 test it rests on against its rules.
+#include "core/LineProcessor.h"
 #include "fuzz/FuzzUtil.h"
 #include "platform/Regex.h"
 #include "support/ReverseDNS.h"
-#include "tailwindow/core/LineProcessor.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.KillLine = killLine;
     processor.BeginRead(settings);
     processor.BeginBlock();
-    const bool shown = processor.ProcessLine(line, std::ssize(line));
+    const bool shown = processor.ProcessLine(line, TByteCount(std::ssize(line)));
     const bool blank = std::all_of(line.begin(), line.end(), [](char c) { return c == ' '; });
     lupexfuzz::check(shown == !(killLine && blank), "wrong line dropped", lupexfuzz::printable(line));
     if (!shown)

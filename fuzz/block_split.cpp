@@ -1,10 +1,11 @@
 // Splitting a block into lines, in both builds of the splitter, and the block reads of the end-of-file
 // read, against a byte-by-byte model of the same rules.
+#include "core/BlockSplit.h"
+#include "core/ReadFileEnd.h"
 #include "fuzz/FuzzUtil.h"
-#include "tailwindow/core/BlockSplit.h"
-#include "tailwindow/core/ReadFileEnd.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,11 +75,11 @@ public:
         lines.clear();
         ++blocks;
     }
-    bool ProcessLine(std::string_view line, std::int64_t endIndex) override
+    bool ProcessLine(std::string_view line, TByteCount endIndex) override
     {
         lupexfuzz::check(line.empty() || (line.data() >= begin_ && line.data() + line.size() <= end_),
                          "line outside the block");
-        lines.push_back({std::string(line), endIndex});
+        lines.push_back({std::string(line), endIndex.Value()});
         return rule_.shows(line);
     }
 
@@ -102,7 +103,7 @@ std::string describe(const Split& split)
 void checkSplit(std::string_view block, bool killSpace, ShowRule rule)
 {
     const Split expected = modelSplit(block, killSpace, rule);
-    using SplitFunction = std::int64_t (*)(char*, std::int64_t, bool, TLineProcessor&);
+    using SplitFunction = std::optional<TByteCount> (*)(char*, TByteCount, bool, TLineProcessor&);
     const std::pair<SplitFunction, const char*> variants[] = {
         {SplitBlock, "split differs"},
         {SplitBlockBaseline, "baseline split differs"},
@@ -110,16 +111,22 @@ void checkSplit(std::string_view block, bool killSpace, ShowRule rule)
     for (const auto& [split, failure] : variants) {
         std::vector<char> bytes(block.begin(), block.end());
         Recorder recorder(rule, bytes.data(), bytes.data() + bytes.size());
-        const std::int64_t lastShown = split(bytes.data(), std::ssize(bytes), killSpace, recorder);
-        const Split got{recorder.lines, lastShown};
+        const std::optional<TByteCount> shown =
+            split(bytes.data(), TByteCount(std::ssize(bytes)), killSpace, recorder);
+        const Split got{recorder.lines, shown ? shown->Value() : -1};
         lupexfuzz::check(got == expected, failure,
                          "input " + lupexfuzz::printable(block) + "\ngot\n" + describe(got) + "expected\n" +
                              describe(expected));
     }
 }
 
+// The values of the last block read, as plain numbers.
+struct ModelResult {
+    std::int64_t FileSize = 0, BlockStart = 0, BytesRead = 0, Offset = 0;
+};
+
 struct ReadModel {
-    TTailReadResult result;
+    ModelResult result;
     Split lastBlock;
     int blocks = 0;
 };
@@ -127,23 +134,24 @@ struct ReadModel {
 // The block reads of the end-of-file read over the file's bytes.
 ReadModel modelRead(std::string_view file, const TTailReadParams& p, ShowRule rule)
 {
+    const std::int64_t bufferSize = p.BufferSize.Value(), newLinesStart = p.NewLinesStart.Value();
     ReadModel model;
-    TTailReadResult& r = model.result;
-    r.Offset = p.AutoOffset ? 0 : p.Offset;
+    ModelResult& r = model.result;
+    r.Offset = p.AutoOffset ? 0 : p.Offset.Value();
     for (;;) {
         ++model.blocks;
         r.FileSize = std::ssize(file);
-        r.BlockStart = std::max({r.FileSize - r.Offset - p.BufferSize, std::int64_t{0}, p.NewLinesStart});
-        r.BytesRead = r.BlockStart < r.FileSize ? std::min(p.BufferSize, r.FileSize - r.BlockStart) : 0;
+        r.BlockStart = std::max({r.FileSize - r.Offset - bufferSize, std::int64_t{0}, newLinesStart});
+        r.BytesRead = r.BlockStart < r.FileSize ? std::min(bufferSize, r.FileSize - r.BlockStart) : 0;
         const std::string_view block =
             r.BytesRead > 0 ? file.substr(size_t(r.BlockStart), size_t(r.BytesRead)) : "";
         model.lastBlock = modelSplit(block, p.KillSpace, rule);
         const std::int64_t e = model.lastBlock.lastShown;
-        if (!p.AutoOffset || std::max<std::int64_t>(0, p.BufferSize - 5120) < e ||
-            r.FileSize < p.BufferSize || r.BlockStart == 0)
+        if (!p.AutoOffset || std::max<std::int64_t>(0, bufferSize - 5120) < e || r.FileSize < bufferSize ||
+            r.BlockStart == 0)
             break;
-        r.Offset += p.BufferSize - e;
-        if (r.Offset >= p.OffsetLimit || r.BlockStart <= p.NewLinesStart)
+        r.Offset += bufferSize - e;
+        if (r.Offset >= p.OffsetLimit.Value() || r.BlockStart <= newLinesStart)
             break;
     }
     return model;
@@ -159,14 +167,14 @@ void checkRead(lupexfuzz::InputReader& input, std::string_view file, bool killSp
 
     TTailReadParams params;
     params.FileName = path.toStdString();
-    params.BufferSize = 1 + input.word() % 700;
-    params.Offset = input.word() % 1000;
+    params.BufferSize = TByteCount(1 + input.word() % 700);
+    params.Offset = TByteCount(input.word() % 1000);
     params.AutoOffset = input.byte() & 1;
     params.KillSpace = killSpace;
     const std::uint8_t choice = input.byte();
     const std::uint16_t newLinesStart = input.word(), offsetLimit = input.word();
-    params.NewLinesStart = choice & 1 ? newLinesStart % 1200 : 0;
-    params.OffsetLimit = choice & 2 ? 1 + offsetLimit : 999999;
+    params.NewLinesStart = TFilePos(choice & 1 ? newLinesStart % 1200 : 0);
+    params.OffsetLimit = TByteCount(choice & 2 ? 1 + offsetLimit : 999999);
     int readingTexts = 0, analyzingTexts = 0, yields = 0;
     params.Status = [&](std::string_view text) {
         readingTexts += text.starts_with("Reading at ");
@@ -178,14 +186,16 @@ void checkRead(lupexfuzz::InputReader& input, std::string_view file, bool killSp
     Recorder recorder(rule, buffer.data(), buffer.data() + buffer.size());
     const TTailReadResult got = ReadFileEnd(params, recorder);
     const ReadModel expected = modelRead(file, params, rule);
-    const std::string detail = "buffer " + std::to_string(params.BufferSize) + " offset " +
-                               std::to_string(params.Offset) + " auto " + std::to_string(params.AutoOffset) +
-                               " new lines start " + std::to_string(params.NewLinesStart) + " limit " +
-                               std::to_string(params.OffsetLimit) + "\nexpected offset " +
-                               std::to_string(expected.result.Offset) + ", got " + std::to_string(got.Offset);
-    lupexfuzz::check(got.FileSize == expected.result.FileSize &&
-                         got.BlockStart == expected.result.BlockStart &&
-                         got.BytesRead == expected.result.BytesRead && got.Offset == expected.result.Offset,
+    const std::string detail =
+        "buffer " + std::to_string(params.BufferSize.Value()) + " offset " +
+        std::to_string(params.Offset.Value()) + " auto " + std::to_string(params.AutoOffset) +
+        " new lines start " + std::to_string(params.NewLinesStart.Value()) + " limit " +
+        std::to_string(params.OffsetLimit.Value()) + "\nexpected offset " +
+        std::to_string(expected.result.Offset) + ", got " + std::to_string(got.Offset.Value());
+    lupexfuzz::check(got.FileSize.Value() == expected.result.FileSize &&
+                         got.BlockStart.Value() == expected.result.BlockStart &&
+                         got.BytesRead.Value() == expected.result.BytesRead &&
+                         got.Offset.Value() == expected.result.Offset,
                      "read result differs", detail);
     lupexfuzz::check(recorder.blocks == expected.blocks && readingTexts == expected.blocks &&
                          analyzingTexts == expected.blocks && yields == expected.blocks - 1,

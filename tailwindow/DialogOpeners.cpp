@@ -1,4 +1,5 @@
-// Browse, and the openers of the file tree, the configuration panel, the file manager and the About box.
+// Modal dialogs through ModalDialogs; Browse, and the openers of the file tree, the configuration panel, the
+// file manager and the About box.
 #include "tailwindow/fTail.h"
 
 #include "dialogs/ModalResult.h"
@@ -10,6 +11,7 @@
 #include "support/X95.h"
 #include "tailwindow/HandlerGuard.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -33,6 +35,16 @@ template <class ShowDialog> void openStopped(TFormTail& w, ShowDialog showDialog
 }
 
 } // namespace
+
+int TFormTail::RunModal(QDialog& dialog)
+{
+    return ModalDialogs.Run ? ModalDialogs.Run(dialog) : dialog.exec();
+}
+
+bool TFormTail::RunOpenDialog(TOpenDialog& dialog)
+{
+    return ModalDialogs.OpenFile ? ModalDialogs.OpenFile(dialog) : dialog.Execute(this);
+}
 
 void TFormTail::AboutLupex1Click()
 {

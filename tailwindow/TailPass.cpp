@@ -355,8 +355,9 @@ std::optional<TAlertMailRequest> TTailPass::applyRead(const TTailReadOutcome& ou
         setNewLinesMark(job_.NewLinesStart, out.Result.NewLinesMark);
     newLinesStartLeft_ = w.FNewLinesStart;
 
-    if (job_.AutoOffset && w.RzSpinEditOffset->value() != out.Result.Offset)
-        w.RzSpinEditOffset->setValue(int(std::min<std::int64_t>(out.Result.Offset, INT_MAX)));
+    const std::int64_t offset = out.Result.Offset.Value();
+    if (job_.AutoOffset && w.RzSpinEditOffset->value() != offset)
+        w.RzSpinEditOffset->setValue(int(std::min<std::int64_t>(offset, INT_MAX)));
     applyTabStops();
     updateDisplay(out.Text, out.Bytes);
     try {
@@ -436,7 +437,8 @@ void TTailPass::showStatusPanes(const TTailReadOutcome& out)
 {
     TFormTail& w = form_;
     const QString age = out.FileTime.isValid() ? ShortDateTimeText(out.FileTime) : QString();
-    w.RzStatusPaneFile->setText(QStringLiteral("File size = ") + SizeToText(out.Result.FileSize, true) +
+    w.RzStatusPaneFile->setText(QStringLiteral("File size = ") +
+                                SizeToText(out.Result.FileSize.Value(), true) +
                                 QStringLiteral(" - File age = ") + age);
     QString info = QStringLiteral("Lines read = ") + QString::number(out.LinesRead) +
                    QStringLiteral(" - Lines filtered = ") + QString::number(out.LinesFiltered);
@@ -530,7 +532,7 @@ void TTailPass::carryOutClearRequest()
     TFormTail& w = form_;
     const TTailReadResult& r = outcome_->Result;
     w.FClearRequested = false;
-    w.FNewLinesStart = std::min(r.BlockStart + r.BytesRead, r.FileSize);
+    w.FNewLinesStart = std::min(r.BlockStart + r.BytesRead, r.FileSize).Value();
     setNewLinesFile(outcome_->FileName, r.File);
     setNewLinesMark(w.FNewLinesStart, r.BlockEndMark);
     newLinesStartLeft_ = w.FNewLinesStart;

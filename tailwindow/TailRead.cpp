@@ -49,15 +49,15 @@ TTailReadParams readParams(const TTailReadJob& job, const QString& fileName, std
 {
     TTailReadParams params;
     params.FileName = QFile::encodeName(fileName).toStdString();
-    params.BufferSize = job.BufferSize;
-    params.Offset = job.Offset;
+    params.BufferSize = TByteCount(job.BufferSize);
+    params.Offset = TByteCount(job.Offset);
     params.AutoOffset = job.AutoOffset;
     params.KillSpace = job.KillSpace;
-    params.NewLinesStart = newLinesStart;
+    params.NewLinesStart = TFilePos(newLinesStart);
     if (newLinesStart == job.NewLinesStart)
         params.NewLinesMark = job.NewLinesMark;
     params.WantBlockEndMark = job.WantBlockEndMark;
-    params.OffsetLimit = job.OffsetLimit;
+    params.OffsetLimit = TByteCount(job.OffsetLimit);
     params.Stopped = job.Stopped;
     if (hooks.Status)
         params.Status = [&hooks](std::string_view text) {

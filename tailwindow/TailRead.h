@@ -2,8 +2,8 @@
 // The reading steps of a read tick: resolve the path, read the end of the file through the line processor,
 // and give back what the window shows. Reads no control and no field of the window: it runs on the window
 // thread or on a tail worker with the values the window thread took for it.
-#include "tailwindow/core/LineProcessor.h"
-#include "tailwindow/core/ReadFileEnd.h"
+#include "core/LineProcessor.h"
+#include "core/ReadFileEnd.h"
 
 #include <QDateTime>
 #include <QString>

@@ -10,20 +10,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDialog>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTimer>
-
-int TFormTail::RunModal(QDialog& dialog)
-{
-    return ModalDialogs.Run ? ModalDialogs.Run(dialog) : dialog.exec();
-}
-
-bool TFormTail::RunOpenDialog(TOpenDialog& dialog)
-{
-    return ModalDialogs.OpenFile ? ModalDialogs.OpenFile(dialog) : dialog.Execute(this);
-}
 
 void TFormTail::CheckBoxFilterClick()
 {

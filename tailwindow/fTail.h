@@ -50,10 +50,12 @@ class TTailPass;
 // The window's status: just created, stopped, tailing.
 enum TTailStatus : std::int32_t { tsNone = 0, tsStop = 1, tsStart = 2 };
 
-// The indicator shows when the alert switch is on and an alert would play a sound or send an e-mail.
+// The indicator shows when the alert switch is on and an alert would play a sound or send an e-mail
+// (AlertReactions.cpp).
 bool AlarmIndicatorShown(bool alertOn, const QString& alarm, const TailParamRec& settings);
 
-// Background of the text area for the screen's colour count, the status and the filter switch.
+// Background of the text area for the screen's colour count, the status and the filter switch
+// (MainWindowDisplay.cpp, as the next).
 QColor MemoColor(std::uint64_t screenColorCount, TTailStatus status, bool filterOn);
 
 // Whole lines that fit in the text rectangle of the text area.
@@ -64,9 +66,6 @@ class TFormTail : public QWidget, public MainWindowLink {
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit TFormTail(QWidget* parent = nullptr);
-    ~TFormTail() override;
-
     // Layout constants: the client area as designed and the smallest outer size.
     static constexpr int kDesignClientWidth = 630;
     static constexpr int kDesignClientHeight = 410;
@@ -75,41 +74,52 @@ public:
     static constexpr int kDesignFrameWidth = 8; // outer minus client size as designed
     static constexpr int kDesignFrameHeight = 34;
 
-    // --- Routines of the window ---
+    // Each section of methods below is one .cpp file, the one that defines them. A handler named after a
+    // control and its event (`SpeedButtonClearClick`) is bound to it in MainWindowLayout.cpp's bindEvents.
+
+    // --- MainWindowLayout.cpp: the controls, their places and bindings, the window's Qt events ---
+    explicit TFormTail(QWidget* parent = nullptr);
+    ~TFormTail() override;
+    // The media player, made when first used (once the backend check found that it can play).
+    QMediaPlayer* mediaPlayer();
+
+    // --- MainWindowDisplay.cpp: field histories, the text area's colour and scroll indicator ---
     // Adds the combo box's text to its sorted items when it is not empty and not there yet.
     void AddComboHistory(TSortedComboBox* combo);
-    // Show a dialog modally through ModalDialogs.
-    int RunModal(QDialog& dialog);
-    bool RunOpenDialog(TOpenDialog& dialog);
     // The view shows the end of the text.
     bool IsMemoAtBottom() const;
     void ShowScrollIndicator(bool atBottom);
     void UpdateMemoColor();
-    void UpdateAlarmIndicator();
-    // The media player, made when first used (once the backend check found that it can play).
-    QMediaPlayer* mediaPlayer();
 
-    // --- Tail status: the one way between stopped and tailing ---
-    void SetTailStatus(TTailStatus value);
-
-    // --- Start-up and shut-down ---
+    // --- StartUp.cpp: start-up and shut-down ---
+    void FormCreate();
+    void FormActivate();
+    void FormClose();
+    void FormDestroy();
     void CheckStartupLocation();
     void UpdateCaption();
     void ParseCommandLine();
     void LoadSettings();
     void SaveSettings();
+
+    // --- TailStatus.cpp: the one way between stopped and tailing, the handlers that only switch, window
+    // sizes and the tray ---
+    void SetTailStatus(TTailStatus value);
     // The outer size as stored in a watched-file entry: the client size plus the frame as designed, so that
     // storing and applying use one measure whatever the window manager's frame.
     QSize OuterSize() const;
     void SetOuterSize(const QSize& outer);
+    void RzBitBtnStartClick();
+    void RzBitBtnStopClick();
+    void Start1Click();
+    void ShowLupex1Click();
+    void Hide1Click();
+    void QuitLupex1Click();
+    void CheckBox_TopClick();
+    void WMDropFiles(const QStringList& paths);
 
-    // --- Alerts ---
-    void DoFileChangeAlert(const QString& fileName);
-    // Steps 1 to 5 of a text alert; true when its e-mail is due (the tail pass hands it to its e-mail sender).
-    bool DoTextAlert(const QString& alarm, const QString& line, const QString& fileName);
-    void PlayFileChangeSound();
-
-    // --- Tail pass ---
+    // --- TailPass.cpp: the timer tick and the tail pass ---
+    void Timer1Timer();
     // The pass of one tick; Timer1Timer runs it when the window is not busy.
     void TailFile();
     // The pass's clock (steady; tests replace it through TailPass()). Start of tailing stamps
@@ -121,60 +131,53 @@ public:
     // The tail pass's own state: the line processor, the expressions, the worker, the injectable clock,
     // sound player, mail transport and thread starter.
     TTailPass& TailPass();
+    void RzStatusPanesSTATEClick();
 
-    // --- MainWindowLink ---
-    bool trayIconEnabled() const override;
-    void setTrayIconEnabled(bool enabled) override;
-    bool alphaBlend() const override;
-    void setAlphaBlend(bool on) override;
-    int alphaBlendValue() const override;
-    void setAlphaBlendValue(int value) override;
-    void showErrorMessage(const QString& text) override;
-
-    // --- Window events ---
-    void FormCreate();
-    void FormActivate();
-    void FormClose();
-    void FormDestroy();
-    void WMDropFiles(const QStringList& paths);
-
-    // --- Handlers bound by the layout ---
-    void Label1DblClick();
-    void SpeedButtonBrowseClick();
-    void SpeedButtonAddManagerClick();
-    void RzPanelEditFNPaint(QPainter& canvas);
-    void RzRapidFireButton1Click();
-    void CheckBoxFilterClick();
-    void RzLabelFilterMouseUp(Qt::MouseButton button);
-    void RzComboBoxFilterChange();
+    // --- AlertReactions.cpp: the alerts, their sounds, the alert switch and the alarm indicator ---
+    void DoFileChangeAlert(const QString& fileName);
+    // Steps 1 to 5 of a text alert; true when its e-mail is due (the tail pass hands it to its e-mail
+    // sender).
+    bool DoTextAlert(const QString& alarm, const QString& line, const QString& fileName);
+    void PlayFileChangeSound();
+    void UpdateAlarmIndicator();
     void CheckBoxAlertClick();
     void RzComboBoxAlarmChange();
-    void CheckBoxReverseDNSClick();
+
+    // --- WindowHandlers.cpp: filter switch and inversion, wrap, reverse DNS, Clear, the text area's mouse,
+    // the file-name panel ---
+    void CheckBoxFilterClick();
+    void RzComboBoxFilterChange();
+    void RzLabelFilterMouseUp(Qt::MouseButton button);
     void CheckBoxWrapClick();
-    void RzBitBtnStartClick();
-    void RzBitBtnStopClick();
-    void CheckBox_TopClick();
-    void SpeedButtonNotePadClick();
-    void SpeedButtonShellClick();
-    void PopupMenuActionPopup();
-    void ActionOpenwithUserExecute();
-    void SpeedButtonPrintClick();
-    void SpeedButtonManagerClick();
-    void SpeedButtonControlPanelClick();
+    void CheckBoxReverseDNSClick();
+    void RzStatusPaneRDNSClick();
     void SpeedButtonClearClick();
     void SpeedButtonClearMouseUp(Qt::MouseButton button);
     void MemoTailMouseDown(Qt::MouseButton button);
     void MemoTailMouseUp(Qt::MouseButton button);
     void MemoTailMouseWheelUp(bool& handled);
     void MemoTailContextPopup(const QPoint& pos, bool& handled);
-    void RzStatusPanesSTATEClick();
-    void RzStatusPaneRDNSClick();
-    void Timer1Timer();
+    void RzPanelEditFNPaint(QPainter& canvas);
+
+    // --- DialogOpeners.cpp: modal dialogs, Browse, the file tree, the configuration panel, the file manager,
+    // the About box ---
+    // Show a dialog modally through ModalDialogs.
+    int RunModal(QDialog& dialog);
+    bool RunOpenDialog(TOpenDialog& dialog);
     void AboutLupex1Click();
-    void Start1Click();
-    void ShowLupex1Click();
-    void Hide1Click();
-    void QuitLupex1Click();
+    void SpeedButtonBrowseClick();
+    void RzRapidFireButton1Click();
+    void SpeedButtonControlPanelClick();
+    void SpeedButtonManagerClick();
+    void SpeedButtonAddManagerClick();
+
+    // --- Commands.cpp: commands on the tailed file and on the selected text ---
+    void Label1DblClick();
+    void SpeedButtonNotePadClick();
+    void SpeedButtonShellClick();
+    void PopupMenuActionPopup();
+    void ActionOpenwithUserExecute();
+    void SpeedButtonPrintClick();
     void ItemCompactLineClick();
     void TraceRT1Click();
     void Ping1Click();
@@ -182,6 +185,15 @@ public:
     void Sendamail1Click();
     void Addtofilter1Click();
     void Addtoalert1Click();
+
+    // --- WindowLink.cpp: MainWindowLink, what the global parameters do to the window ---
+    bool trayIconEnabled() const override;
+    void setTrayIconEnabled(bool enabled) override;
+    bool alphaBlend() const override;
+    void setAlphaBlend(bool on) override;
+    int alphaBlendValue() const override;
+    void setAlphaBlendValue(int value) override;
+    void showErrorMessage(const QString& text) override;
 
     // Controls are placed by pixel and anchored to edges of their parent; a control that code moves or
     // resizes keeps its new distances to those edges when the window is resized.
@@ -277,26 +289,29 @@ public:
     QAction* Addtoalert1;
 
     // --- Fields (window thread only) ---
+    // Read and written by the tail pass (TailPass.cpp) as well.
     TTailStatus FTailStatus = tsNone;
     bool FBusy = false;
-    bool FStartMinimized = false;
     bool FClearRequested = false;
     bool FMouseDown = false;
     bool FFilterInverted = false;
-    QString FStopFile;
-    std::int32_t FStopOffset = 0;
     std::int32_t FCountdown = 0;
     std::int32_t FRefreshPeriod = 0;
     std::int32_t FTabStop = -1;
     std::int64_t FNewLinesStart = 0;
     QString FCurrentFile;
-    QString FLastAlertLine = QStringLiteral("QRVWASHERE");
-    Clock::time_point FLastSoundTime{};
     Clock::time_point FLastChangeTime{};
     // The stop flag of the read in progress; a new one for each read.
     std::shared_ptr<std::atomic<bool>> FStopFlag;
     TTailFileManager* FManager = nullptr;
     TReverseDNS* FReverseDNS = nullptr;
+
+    // The window's own.
+    bool FStartMinimized = false;
+    QString FStopFile;
+    std::int32_t FStopOffset = 0;
+    QString FLastAlertLine = QStringLiteral("QRVWASHERE");
+    Clock::time_point FLastSoundTime{};
     // The start-up location check ended the program: the window is never shown.
     bool FStartupEnded = false;
 
@@ -305,6 +320,7 @@ signals:
     void closed();
 
 protected:
+    // MainWindowLayout.cpp
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -312,6 +328,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // MainWindowLayout.cpp
     void createFilePanel();
     void createReadSettings();
     void createRightControls();
@@ -324,6 +341,10 @@ private:
     void bindEvents();
     void anchorControls();
 
+    // StartUp.cpp
+    bool checkStartupLocation();
+
+    // TailStatus.cpp
     void stopTailing();
     void waitWhileBusy();
     void recordStopPlace();
@@ -338,15 +359,20 @@ private:
     void minimizeThroughTray();
     void restoreThroughTray();
     bool trayTakesWindow() const;
-    bool checkStartupLocation();
+
+    // AlertReactions.cpp
     bool programMinimized() const;
     void restoreIfMinimized(bool minimized);
     void playFileChangeSound(bool minimized);
     void playSound(const QString& fileName);
     void startSoundBackendCheck();
     void playPendingSound();
-    void applyOpacity();
+
+    // DialogOpeners.cpp
     void showFileManager();
+
+    // WindowLink.cpp
+    void applyOpacity();
 
     QAudioOutput* audioOutput_ = nullptr;
     // Runs the media backend check once, off the window thread; the last sound asked for meanwhile waits
@@ -365,9 +391,9 @@ private:
     std::unique_ptr<TTailPass> pass_;
 };
 
-// The main window; set before its creation handler runs.
+// The main window; set before its creation handler runs (MainWindowLayout.cpp, as the next).
 extern TFormTail* FormTail;
 // The one global parameters object, made and freed by the main window.
 extern TTailParam* TailParam;
-// The global parameters; all off and empty while TailParam does not exist.
+// The global parameters; all off and empty while TailParam does not exist (TailPass.cpp).
 const TailParamRec& TailParamValues();

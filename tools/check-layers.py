@@ -10,16 +10,8 @@ import os
 import re
 import sys
 
-# The layers, lowest first; a layer may include its own folders and those of the layers before it.
-# A layer may have more than one folder (a folder that moves keeps working under both names).
-LAYERS = [
-    ("platform", ["platform"]),
-    ("support", ["support"]),
-    ("model", ["model"]),
-    ("core", ["core", "tailwindow/core"]),
-    ("dialogs", ["dialogs"]),
-    ("tailwindow", ["tailwindow"]),
-]
+# The layer folders, lowest first; a folder may include itself and the folders before it.
+LAYERS = ["platform", "support", "model", "core", "dialogs", "tailwindow"]
 SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".cc", ".cxx", ".inl", ".h.in", ".cpp.in")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
 PUBLIC_HEADING = "### Public headers"
@@ -27,20 +19,12 @@ PUBLIC_LINE = re.compile(r"^- `([^`]+)/`: (.*)$")
 
 
 def folder_of(path):
-    """The layer folder that holds path (the longest that matches), or None."""
-    best = None
-    for _, folders in LAYERS:
-        for folder in folders:
-            if path.startswith(folder + "/") and (best is None or len(folder) > len(best)):
-                best = folder
-    return best
+    """The layer folder that holds path, or None."""
+    return next((folder for folder in LAYERS if path.startswith(folder + "/")), None)
 
 
 def rank_of(folder):
-    for rank, (_, folders) in enumerate(LAYERS):
-        if folder in folders:
-            return rank
-    raise KeyError(folder)
+    return LAYERS.index(folder)
 
 
 def included_path(root, source, quote, name):
@@ -85,23 +69,17 @@ def public_headers(root):
 
 
 def layer_sources(root):
-    for _, folders in LAYERS:
-        for folder in folders:
-            top = os.path.join(root, folder)
-            for directory, _, files in os.walk(top):
-                for name in sorted(files):
-                    if name.endswith(SOURCE_ENDINGS):
-                        yield os.path.relpath(os.path.join(directory, name), root)
+    for folder in LAYERS:
+        for directory, _, files in os.walk(os.path.join(root, folder)):
+            for name in sorted(files):
+                if name.endswith(SOURCE_ENDINGS):
+                    yield os.path.relpath(os.path.join(directory, name), root)
 
 
 def faults(root):
     public = public_headers(root)
     found = []
-    seen = set()
     for source in layer_sources(root):
-        if source in seen:
-            continue
-        seen.add(source)
         own = folder_of(source)
         with open(os.path.join(root, source), encoding="utf-8", errors="replace") as f:
             text = f.read()
@@ -126,7 +104,7 @@ def main():
     for fault in found:
         print(fault, file=sys.stderr)
     if found:
-        order = " < ".join(layer for layer, _ in LAYERS)
+        order = " < ".join(LAYERS)
         print(f"check-layers: {len(found)} include(s) against the layer order {order}", file=sys.stderr)
         return 1
     return 0

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <stdexcept>
 #include <sys/stat.h>
@@ -76,6 +77,22 @@ int fileMode(const QString& path)
 {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+bool startLupex(QProcess& lupex, const QString& display, const QString& home, const QStringList& arguments)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", display);
+    env.insert("XDG_CONFIG_HOME", home + "/config");
+    env.insert("XDG_DATA_HOME", home + "/data");
+    env.insert("XDG_CONFIG_DIRS", home + "/site");
+    if (!env.contains("LSAN_OPTIONS"))
+        env.insert("LSAN_OPTIONS", "suppressions=" LUPEX_FIXTURES_DIR "/../lsan.supp:print_suppressions=0");
+    lupex.setProcessEnvironment(env);
+    lupex.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    lupex.start(LUPEX_BINARY_DIR "/tailwindow/lupex", arguments);
+    return lupex.waitForStarted(10000);
 }
 
 } // namespace lupextest

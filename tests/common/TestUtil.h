@@ -2,7 +2,10 @@
 // Small helpers shared by the tests of every layer.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+
+class QProcess;
 
 #include <ostream>
 #include <string>
@@ -57,5 +60,10 @@ QByteArray readFile(const QString& path);
 QString fixturePath(const QString& name);
 // Permission bits of a file or folder; -1 when it does not exist.
 int fileMode(const QString& path);
+
+// Starts the program lupex of the build tree on the X server display, with its settings under home (config,
+// data, site), its error output on the test's and the leak suppressions unless the test has its own. True
+// once it runs.
+bool startLupex(QProcess& lupex, const QString& display, const QString& home, const QStringList& arguments);
 
 } // namespace lupextest

@@ -1,5 +1,5 @@
 // The address scan's byte-by-byte steps, which builds without SSE2 use, against the vector steps used here.
-#include "tailwindow/core/AddressScan.h"
+#include "core/AddressScan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
-#include "tailwindow/core/BlockSplit.h"
-#include "tailwindow/core/ReadFileEnd.h"
+#include "core/BlockSplit.h"
+#include "core/ReadFileEnd.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,7 +12,7 @@ namespace {
 
 struct Split {
     std::vector<std::pair<std::string, std::int64_t>> lines;
-    std::int64_t lastShown = -1;
+    std::optional<std::int64_t> lastShown;
     bool operator==(const Split&) const = default;
 };
 
@@ -24,9 +25,9 @@ bool shows(std::string_view line)
 class Collector : public TLineProcessor {
 public:
     void BeginBlock() override {}
-    bool ProcessLine(std::string_view line, std::int64_t endIndex) override
+    bool ProcessLine(std::string_view line, TByteCount endIndex) override
     {
-        lines.emplace_back(line, endIndex);
+        lines.emplace_back(line, endIndex.Value());
         return shows(line);
     }
     std::vector<std::pair<std::string, std::int64_t>> lines;
@@ -68,7 +69,8 @@ template <class SplitFunction> Split splitWith(SplitFunction split, std::string 
 {
     Collector collector;
     Split result;
-    result.lastShown = split(bytes.data(), static_cast<std::int64_t>(bytes.size()), killSpace, collector);
+    if (const auto shown = split(bytes.data(), TByteCount(std::ssize(bytes)), killSpace, collector))
+        result.lastShown = shown->Value();
     result.lines = std::move(collector.lines);
     return result;
 }

@@ -1,4 +1,4 @@
-#include "tailwindow/core/LineProcessor.h"
+#include "core/LineProcessor.h"
 
 #include "platform/Regex.h"
 #include "support/ReverseDNS.h"
@@ -60,7 +60,7 @@ protected:
         processor.BeginBlock();
         std::vector<bool> answers;
         for (const std::string& line : lines)
-            answers.push_back(processor.ProcessLine(line, 0));
+            answers.push_back(processor.ProcessLine(line, TByteCount(0)));
         return answers;
     }
 
@@ -482,17 +482,17 @@ TEST_F(LineProcessorTest, AutoOffsetReadFindsAnEarlyPassingLine)
     }
     TTailReadParams params;
     params.FileName = file;
-    params.BufferSize = 1000;
+    params.BufferSize = TByteCount(1000);
     params.AutoOffset = true;
     processor.BeginRead(filterSettings("needle", 0, false));
     const TTailReadResult result = ReadFileEnd(params, processor);
-    EXPECT_EQ(result.BlockStart, 0);
-    EXPECT_GT(result.Offset, 0);
+    EXPECT_EQ(result.BlockStart.Value(), 0);
+    EXPECT_GT(result.Offset.Value(), 0);
     EXPECT_EQ(shown(), Lines{"the needle line"});
 
     processor.BeginRead(filterSettings("needle", 0, false, true));
     const TTailReadResult unfiltered = ReadFileEnd(params, processor);
-    EXPECT_EQ(unfiltered.Offset, 0);
+    EXPECT_EQ(unfiltered.Offset.Value(), 0);
     EXPECT_EQ(std::string(processor.ShownLines().back()), "hay line number 1999");
 }
 

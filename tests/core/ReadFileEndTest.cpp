@@ -1,4 +1,4 @@
-#include "tailwindow/core/ReadFileEnd.h"
+#include "core/ReadFileEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -42,9 +42,9 @@ public:
         if (onBlock)
             onBlock(blocks);
     }
-    bool ProcessLine(std::string_view line, std::int64_t endIndex) override
+    bool ProcessLine(std::string_view line, TByteCount endIndex) override
     {
-        lines.push_back({std::string(line), endIndex});
+        lines.push_back({std::string(line), endIndex.Value()});
         return shows(line);
     }
 
@@ -83,7 +83,7 @@ protected:
     {
         TTailReadParams p;
         p.FileName = file;
-        p.BufferSize = bufferSize;
+        p.BufferSize = TByteCount(bufferSize);
         p.Status = [this](std::string_view text) { events.emplace_back(text); };
         p.Yield = [this] { events.push_back("Yield"); };
         return p;
@@ -119,7 +119,7 @@ TEST_P(ReadFileEndSplitTest, HandsOverEachLineWithItsEndIndex)
     auto p = params(write(GetParam().bytes));
     p.KillSpace = GetParam().killSpace;
     const TTailReadResult result = read(p);
-    EXPECT_EQ(result.BytesRead, static_cast<std::int64_t>(GetParam().bytes.size()));
+    EXPECT_EQ(result.BytesRead.Value(), static_cast<std::int64_t>(GetParam().bytes.size()));
     EXPECT_EQ(processor.lines, GetParam().lines);
 }
 
@@ -174,14 +174,14 @@ TEST_P(ReadFileEndPlacementTest, PlacesTheBlock)
     for (int i = 0; i < 200; ++i)
         bytes += "0123456789\n";
     auto p = params(write(bytes));
-    p.Offset = GetParam().offset;
-    p.NewLinesStart = GetParam().newLinesStart;
+    p.Offset = TByteCount(GetParam().offset);
+    p.NewLinesStart = TFilePos(GetParam().newLinesStart);
 
     const TTailReadResult result = read(p);
-    EXPECT_EQ(result.FileSize, 2200);
-    EXPECT_EQ(result.BlockStart, GetParam().blockStart);
-    EXPECT_EQ(result.BytesRead, GetParam().bytesRead);
-    EXPECT_EQ(result.Offset, GetParam().offset);
+    EXPECT_EQ(result.FileSize.Value(), 2200);
+    EXPECT_EQ(result.BlockStart.Value(), GetParam().blockStart);
+    EXPECT_EQ(result.BytesRead.Value(), GetParam().bytesRead);
+    EXPECT_EQ(result.Offset.Value(), GetParam().offset);
     EXPECT_EQ(processor.blocks, 1);
     const std::size_t shown = std::min<std::size_t>(2, processor.lines.size());
     EXPECT_EQ(std::vector<Line>(processor.lines.begin(), processor.lines.begin() + shown),
@@ -216,15 +216,15 @@ TEST_F(ReadFileEndTest, ReadsTheRealEndOfAFileLargerThan4GiB)
 
     auto p = params(file, 1000);
     TTailReadResult result = read(p);
-    EXPECT_EQ(result.FileSize, size);
-    EXPECT_EQ(result.BlockStart, size - 1000);
-    EXPECT_EQ(result.BytesRead, 1000);
+    EXPECT_EQ(result.FileSize.Value(), size);
+    EXPECT_EQ(result.BlockStart.Value(), size - 1000);
+    EXPECT_EQ(result.BytesRead.Value(), 1000);
     ASSERT_FALSE(processor.lines.empty());
     EXPECT_EQ(processor.lines.back(), (Line{"last line", 999}));
 
-    p.NewLinesStart = size - 10; // only "last line\n"
+    p.NewLinesStart = TFilePos(size - 10); // only "last line\n"
     result = read(p);
-    EXPECT_EQ(result.BlockStart, size - 10);
+    EXPECT_EQ(result.BlockStart.Value(), size - 10);
     EXPECT_EQ(processor.lines, (std::vector<Line>{{"last line", 9}}));
 }
 
@@ -236,10 +236,10 @@ TEST_F(ReadFileEndTest, NewLinesMarkTellsAFileReplacedInPlace)
     const std::string first = std::string(1999, 'a') + "\n";
     const std::string file = write(first + "new 1\n");
     auto p = params(file, 1000);
-    p.NewLinesStart = static_cast<std::int64_t>(first.size());
+    p.NewLinesStart = TFilePos(std::ssize(first));
     TTailReadResult result = read(p);
     EXPECT_TRUE(result.NewLinesHeld) << "no mark yet: taken now";
-    EXPECT_EQ(result.NewLinesMark, first.substr(first.size() - MarkBytes));
+    EXPECT_EQ(result.NewLinesMark, first.substr(first.size() - MarkBytes.Value()));
 
     p.NewLinesMark = result.NewLinesMark;
     write(first + "new 1\nnew 2\n");
@@ -252,7 +252,7 @@ TEST_F(ReadFileEndTest, NewLinesMarkTellsAFileReplacedInPlace)
     EXPECT_FALSE(read(p).NewLinesHeld);
     write("short\n");
     EXPECT_FALSE(read(p).NewLinesHeld) << "shorter than the start";
-    p.NewLinesStart = 0;
+    p.NewLinesStart = TFilePos(0);
     EXPECT_TRUE(read(p).NewLinesHeld);
     EXPECT_EQ(read(p).NewLinesMark, "");
 }
@@ -267,13 +267,13 @@ TEST_F(ReadFileEndTest, BlockEndMarkHoldsTheBytesAsReadBeforeKillSpace)
     EXPECT_EQ(read(p).BlockEndMark, "") << "not asked for";
     p.WantBlockEndMark = true;
     TTailReadResult result = read(p);
-    EXPECT_EQ(result.BlockEndMark, bytes.substr(bytes.size() - MarkBytes));
+    EXPECT_EQ(result.BlockEndMark, bytes.substr(bytes.size() - MarkBytes.Value()));
 
     // A block shorter than the mark, after a new-lines start: the bytes before it are read from the file.
-    p.NewLinesStart = static_cast<std::int64_t>(bytes.size()) - 10;
+    p.NewLinesStart = TFilePos(std::ssize(bytes) - 10);
     result = read(p);
-    EXPECT_EQ(result.BytesRead, 10);
-    EXPECT_EQ(result.BlockEndMark, bytes.substr(bytes.size() - MarkBytes));
+    EXPECT_EQ(result.BytesRead.Value(), 10);
+    EXPECT_EQ(result.BlockEndMark, bytes.substr(bytes.size() - MarkBytes.Value()));
 }
 
 // ---- auto offset ----
@@ -296,15 +296,15 @@ TEST_F(ReadFileEndTest, AutoOffsetEndsRightBeforeAShownLineFarBack)
     // 100000 hidden bytes, "SHOWN\n", 20000 hidden bytes: the first block's shown line ends at index 29999.
     auto p = params(write(hiddenBytes(100000) + "SHOWN\n" + hiddenBytes(20000)), 50000);
     p.AutoOffset = true;
-    p.Offset = 777; // ignored with auto offset
+    p.Offset = TByteCount(777); // ignored with auto offset
     processor.shows = showsMarked;
 
     const TTailReadResult result = read(p);
     EXPECT_EQ(events, (std::vector<std::string>{"Reading at 0", "Analyzing", "BeginBlock", "Yield",
                                                 "Reading at 20001", "Analyzing", "BeginBlock"}));
-    EXPECT_EQ(result.Offset, 20001);
-    EXPECT_EQ(result.BlockStart, 120006 - 20001 - 50000);
-    EXPECT_EQ(result.BytesRead, 50000);
+    EXPECT_EQ(result.Offset.Value(), 20001);
+    EXPECT_EQ(result.BlockStart.Value(), 120006 - 20001 - 50000);
+    EXPECT_EQ(result.BytesRead.Value(), 50000);
     ASSERT_FALSE(processor.lines.empty());
     EXPECT_EQ(processor.lines.back(), (Line{"SHOWN", 50000}));
 }
@@ -332,7 +332,7 @@ TEST_P(ReadFileEndAutoOffsetTest, MovesBackByBufferPlusOneUntilARuleStops)
     const AutoOffsetCase& c = GetParam();
     auto p = params(write(hiddenBytes(c.fileSize)), 1000);
     p.AutoOffset = true;
-    p.NewLinesStart = c.newLinesStart;
+    p.NewLinesStart = TFilePos(c.newLinesStart);
     processor.shows = [](std::string_view) { return false; };
 
     const TTailReadResult result = read(p);
@@ -344,9 +344,9 @@ TEST_P(ReadFileEndAutoOffsetTest, MovesBackByBufferPlusOneUntilARuleStops)
                         {"Reading at " + std::to_string(i * 1001), "Analyzing", "BeginBlock"});
     }
     EXPECT_EQ(events, expected);
-    EXPECT_EQ(result.Offset, c.offset);
-    EXPECT_EQ(result.BlockStart, c.lastBlockStart);
-    EXPECT_EQ(result.FileSize, c.fileSize);
+    EXPECT_EQ(result.Offset.Value(), c.offset);
+    EXPECT_EQ(result.BlockStart.Value(), c.lastBlockStart);
+    EXPECT_EQ(result.FileSize.Value(), c.fileSize);
 }
 
 INSTANTIATE_TEST_SUITE_P(AutoOffset, ReadFileEndAutoOffsetTest,
@@ -361,12 +361,12 @@ INSTANTIATE_TEST_SUITE_P(AutoOffset, ReadFileEndAutoOffsetTest,
 TEST_F(ReadFileEndTest, WithoutAutoOffsetReadsOneBlockEvenWhenNothingIsShown)
 {
     auto p = params(write(hiddenBytes(10000)), 1000);
-    p.Offset = 2500;
+    p.Offset = TByteCount(2500);
     processor.shows = [](std::string_view) { return false; };
     const TTailReadResult result = read(p);
     EXPECT_EQ(events, (std::vector<std::string>{"Reading at 2500", "Analyzing", "BeginBlock"}));
-    EXPECT_EQ(result.Offset, 2500);
-    EXPECT_EQ(result.BlockStart, 6500);
+    EXPECT_EQ(result.Offset.Value(), 2500);
+    EXPECT_EQ(result.BlockStart.Value(), 6500);
 }
 
 TEST(ReadFileEndThreaded, StoppedFromAnotherThreadEndsTheReadsAfterTheBlockInProgress)
@@ -388,7 +388,7 @@ TEST(ReadFileEndThreaded, StoppedFromAnotherThreadEndsTheReadsAfterTheBlockInPro
     };
     TTailReadParams p;
     p.FileName = file;
-    p.BufferSize = 1000;
+    p.BufferSize = TByteCount(1000);
     p.AutoOffset = true;
     p.Stopped = stopped;
 
@@ -399,8 +399,8 @@ TEST(ReadFileEndThreaded, StoppedFromAnotherThreadEndsTheReadsAfterTheBlockInPro
     const TTailReadResult result = reading.get();
 
     EXPECT_EQ(processor.blocks, 3);
-    EXPECT_EQ(result.Offset, 3003); // computed after the third block, though nothing was read at it
-    EXPECT_EQ(result.BlockStart, 10000 - 1000 - 2002);
+    EXPECT_EQ(result.Offset.Value(), 3003); // computed after the third block, though nothing was read at it
+    EXPECT_EQ(result.BlockStart.Value(), 10000 - 1000 - 2002);
 }
 
 // ---- errors ----
@@ -464,8 +464,8 @@ TEST_F(ReadFileEndTest, BufferSizeOutsideTheBufferIsRefused)
 {
     const std::string file = write("a\n");
     EXPECT_THROW(read(params(file, 0)), std::invalid_argument);
-    EXPECT_THROW(read(params(file, TailBufferSize + 1)), std::invalid_argument);
-    EXPECT_EQ(read(params(file, TailBufferSize)).BytesRead, 2);
+    EXPECT_THROW(read(params(file, TailBufferSize.Value() + 1)), std::invalid_argument);
+    EXPECT_EQ(read(params(file, TailBufferSize.Value())).BytesRead.Value(), 2);
     EXPECT_EQ(TailBuffer().size(), 500005u);
 }
 

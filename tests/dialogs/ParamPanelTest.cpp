@@ -31,12 +31,12 @@ const QString kThreadQuestion = "You choose NOT to use THREAD for tailing. Are y
 #define LUPEX_TAILPARAM_FIELDS(X)                                                                            \
     X(ThreadPrio)                                                                                            \
     X(UseThread)                                                                                             \
-    X(MinimizeToTray) X(AlwaysOnTop) X(UseAlphaBlend) X(AutoExpandTree) X(AlphaBlendValue)                   \
-        X(PlayFileChangeSound) X(FileChangeBtf) X(FileChangeSoundOnlyIfSince)                                \
-            X(FileChangeSoundOnlyIfSinceDelay) X(FileChangeSoundOnlyIfMinimized) X(FileChangeSoundFile)      \
-                X(ShowRemLineInfo) X(PlayAlertSound) X(SendAlertEmail) X(AlertBtf) X(AlertSoundFile)         \
-                    X(AlertEmail) X(PathComboFontName) X(AlwaysScroll) X(SmtpServer) X(SmtpLogin)            \
-                        X(SmtpFrom) X(SmtpPassword)
+    X(MinimizeToTray)                                                                                        \
+    X(AlwaysOnTop) X(UseAlphaBlend) X(AutoExpandTree) X(AlphaBlendValue) X(PlayFileChangeSound)              \
+        X(FileChangeBtf) X(FileChangeSoundOnlyIfSince) X(FileChangeSoundOnlyIfSinceDelay)                    \
+            X(FileChangeSoundOnlyIfMinimized) X(FileChangeSoundFile) X(ShowRemLineInfo) X(PlayAlertSound)    \
+                X(SendAlertEmail) X(AlertBtf) X(AlertSoundFile) X(AlertEmail) X(PathComboFontName)           \
+                    X(AlwaysScroll) X(SmtpServer) X(SmtpLogin) X(SmtpFrom) X(SmtpPassword)
 
 void expectSameRec(const TailParamRec& actual, const TailParamRec& expected, const char* where)
 {
@@ -84,10 +84,11 @@ TailParamRec boundaryRec()
 #define LUPEX_FLIP(field) rec.field = !rec.field;
     LUPEX_FLIP(MinimizeToTray)
     LUPEX_FLIP(AlwaysOnTop)
-    LUPEX_FLIP(UseAlphaBlend) LUPEX_FLIP(AutoExpandTree) LUPEX_FLIP(PlayFileChangeSound)
-        LUPEX_FLIP(FileChangeBtf) LUPEX_FLIP(FileChangeSoundOnlyIfSince)
-            LUPEX_FLIP(FileChangeSoundOnlyIfMinimized) LUPEX_FLIP(ShowRemLineInfo) LUPEX_FLIP(PlayAlertSound)
-                LUPEX_FLIP(SendAlertEmail) LUPEX_FLIP(AlertBtf) LUPEX_FLIP(AlwaysScroll)
+    LUPEX_FLIP(UseAlphaBlend)
+    LUPEX_FLIP(AutoExpandTree) LUPEX_FLIP(PlayFileChangeSound) LUPEX_FLIP(FileChangeBtf)
+        LUPEX_FLIP(FileChangeSoundOnlyIfSince) LUPEX_FLIP(FileChangeSoundOnlyIfMinimized)
+            LUPEX_FLIP(ShowRemLineInfo) LUPEX_FLIP(PlayAlertSound) LUPEX_FLIP(SendAlertEmail)
+                LUPEX_FLIP(AlertBtf) LUPEX_FLIP(AlwaysScroll)
 #undef LUPEX_FLIP
                     rec.ThreadPrio = 1;
     rec.AlphaBlendValue = 255;

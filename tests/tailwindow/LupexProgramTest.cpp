@@ -57,19 +57,7 @@ protected:
 
     void start(QProcess& lupex, const QStringList& arguments)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("DISPLAY", display);
-        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-        env.insert("XDG_DATA_HOME", home.filePath("data"));
-        env.insert("XDG_CONFIG_DIRS", home.filePath("site"));
-        if (!env.contains("LSAN_OPTIONS"))
-            env.insert("LSAN_OPTIONS",
-                       "suppressions=" LUPEX_FIXTURES_DIR "/../lsan.supp:print_suppressions=0");
-        lupex.setProcessEnvironment(env);
-        lupex.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        lupex.start(LUPEX_BINARY_DIR "/tailwindow/lupex", arguments);
-        ASSERT_TRUE(lupex.waitForStarted(10000));
+        ASSERT_TRUE(lupextest::startLupex(lupex, display, home.path(), arguments));
     }
 
     xcb_window_t shownWindow() { return shownWindow(lupex); }

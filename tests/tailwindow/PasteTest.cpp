@@ -37,19 +37,7 @@ public:
     {
         QDir(home_.path()).mkpath("config");
         QDir(home_.path()).mkpath("site");
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display);
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("XDG_CONFIG_HOME", home_.filePath("config"));
-        env.insert("XDG_DATA_HOME", home_.filePath("data"));
-        env.insert("XDG_CONFIG_DIRS", home_.filePath("site"));
-        if (!env.contains("LSAN_OPTIONS"))
-            env.insert("LSAN_OPTIONS",
-                       "suppressions=" LUPEX_FIXTURES_DIR "/../lsan.supp:print_suppressions=0");
-        lupex.setProcessEnvironment(env);
-        lupex.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        lupex.start(LUPEX_BINARY_DIR "/tailwindow/lupex", {});
-        lupex.waitForStarted(10000);
+        lupextest::startLupex(lupex, display, home_.path(), {});
     }
     ~LupexOnOwnDisplay()
     {

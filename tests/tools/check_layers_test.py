@@ -15,7 +15,7 @@ PUBLIC_HEADERS = """# Architecture
 
 - `platform/`: all
 - `model/`: `uList.h` (internal: `Item.h`)
-- `{core}/`: `Read.h`
+- `core/`: `Read.h`
 - `dialogs/`: `fPanel.h`, `fTree.h`,
   `fWrapped.h`
 - `tailwindow/`: none
@@ -24,16 +24,16 @@ PUBLIC_HEADERS = """# Architecture
 - `dialogs/`: `Item.h`
 """
 
-HEADERS = ["platform/Files.h", "model/uList.h", "model/Item.h", "{core}/Read.h", "{core}/Split.h",
+HEADERS = ["platform/Files.h", "model/uList.h", "model/Item.h", "core/Read.h", "core/Split.h",
            "dialogs/fPanel.h", "dialogs/fTree.h", "dialogs/fWrapped.h", "dialogs/Item.h", "tailwindow/fTail.h"]
 
 
-def check(source, include, core="tailwindow/core", doc=PUBLIC_HEADERS):
+def check(source, include, doc=PUBLIC_HEADERS):
     """Runs the check on a tree whose one source file holds the include line; returns (code, stderr)."""
     with tempfile.TemporaryDirectory() as root:
-        files = {h.format(core=core): "#pragma once\n" for h in HEADERS}
-        files["docs/ARCHITECTURE.md"] = doc.format(core=core)
-        files[source.format(core=core)] = "// a source file\n" + include.format(core=core) + "\nint x;\n"
+        files = {h: "#pragma once\n" for h in HEADERS}
+        files["docs/ARCHITECTURE.md"] = doc
+        files[source] = "// a source file\n" + include + "\nint x;\n"
         for path, text in files.items():
             os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
             with open(os.path.join(root, path), "w", encoding="utf-8") as f:
@@ -50,23 +50,21 @@ class LayerCheckTest(unittest.TestCase):
             ("model/uParam.cpp", '#  include   "tailwindow/fTail.h" // spaced'),
             ("model/uParam.cpp", '\t#include "../dialogs/fPanel.h"'),
             ("platform/Files.cpp", '#include "model/uList.h"'),
-            ("{core}/Read.cpp", '#include "tailwindow/fTail.h"'),
+            ("core/Read.cpp", '#include "tailwindow/fTail.h"'),
             ("dialogs/fPanel.cpp", '#include "tailwindow/fTail.h"'),
             ("platform/Files.h.in", '#include "model/uList.h"'),
         ]
-        nested = [("{core}/Read.cpp", '#include "../fTail.h"')]  # the folder above holds the top layer
-        for core, more in (("tailwindow/core", nested), ("core", [])):
-            for source, include in cases + more:
-                with self.subTest(source=source, include=include, core=core):
-                    code, err = check(source, include, core)
-                    self.assertEqual(code, 1, err)
-                    self.assertIn(f"{source.format(core=core)}:2: includes", err)
-                    self.assertIn("a layer above", err)
+        for source, include in cases:
+            with self.subTest(source=source, include=include):
+                code, err = check(source, include)
+                self.assertEqual(code, 1, err)
+                self.assertIn(f"{source}:2: includes", err)
+                self.assertIn("a layer above", err)
 
     def test_internal_headers_of_another_folder_fail(self):
         cases = [
             ("dialogs/fPanel.cpp", '#include "model/Item.h"'),
-            ("tailwindow/Pass.cpp", '#include "{core}/Split.h"'),
+            ("tailwindow/Pass.cpp", '#include "core/Split.h"'),
             ("tailwindow/Pass.cpp", '#include "dialogs/Item.h"'),
         ]
         for source, include in cases:
@@ -77,23 +75,22 @@ class LayerCheckTest(unittest.TestCase):
 
     def test_what_the_layers_allow_passes(self):
         cases = [
-            ("tailwindow/Pass.cpp", '#include "{core}/Read.h"'),
+            ("tailwindow/Pass.cpp", '#include "core/Read.h"'),
             ("tailwindow/Pass.cpp", '#include "dialogs/fWrapped.h"'),  # listed on a continued line
             ("tailwindow/Pass.cpp", '#include "platform/VersionInfo.h"'),  # generated, all of platform public
             ("dialogs/fPanel.cpp", '#include "model/uList.h"'),
             ("dialogs/fPanel.cpp", '#include "Item.h"'),
-            ("{core}/Read.cpp", '#include "{core}/Split.h"'),
-            ("{core}/Read.cpp", '#include "Split.h"'),
+            ("core/Read.cpp", '#include "core/Split.h"'),
+            ("core/Read.cpp", '#include "Split.h"'),
             ("model/uParam.cpp", "#include <QString>"),
             ("model/uParam.cpp", '// #include "tailwindow/fTail.h"'),
             ("tests/model/uListTest.cpp", '#include "tailwindow/fTail.h"'),
             ("tests/model/uListTest.cpp", '#include "model/Item.h"'),
-            ("bench/read.cpp", '#include "{core}/Split.h"'),
+            ("bench/read.cpp", '#include "core/Split.h"'),
         ]
-        for core in ("tailwindow/core", "core"):
-            for source, include in cases:
-                with self.subTest(source=source, include=include, core=core):
-                    self.assertEqual(check(source, include, core), (0, ""))
+        for source, include in cases:
+            with self.subTest(source=source, include=include):
+                self.assertEqual(check(source, include), (0, ""))
 
     def test_a_stale_list_of_public_headers_fails(self):
         for doc in (PUBLIC_HEADERS.replace("`uList.h`", "`Gone.h`"), PUBLIC_HEADERS.replace("### Public", "### Old"),

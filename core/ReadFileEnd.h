@@ -2,6 +2,8 @@
 // Reading the end of a watched file: one block that ends a given offset before the end of the file, split
 // into lines that a line processor takes or leaves; with auto offset the block moves back until a line is
 // shown.
+#include "core/FilePos.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +15,7 @@
 #include <string_view>
 
 // Size of the one read buffer; no block read asks for more.
-inline constexpr std::int64_t TailBufferSize = 500005;
+inline constexpr TByteCount TailBufferSize{500005};
 
 // The one read buffer of the program, allocated once. One read uses it at a time (the tail pass's busy mark).
 std::span<char> TailBuffer();
@@ -30,7 +32,7 @@ public:
     // One line without its terminator; the view lives only during the call. endIndex is the index in the
     // block of the CR or LF that ended the line, or the byte count for a last line without terminator.
     // Answers true when the line is shown.
-    virtual bool ProcessLine(std::string_view line, std::int64_t endIndex) = 0;
+    virtual bool ProcessLine(std::string_view line, TByteCount endIndex) = 0;
 };
 
 // A file could not be opened, sized, read or closed; what() is the operating system's text.
@@ -46,16 +48,16 @@ private:
 };
 
 struct TTailReadParams {
-    std::string FileName;            // path of the one file to read, in the local encoding
-    std::int64_t BufferSize = 50000; // bytes per block, 1..TailBufferSize (the setting is 1000..500000)
-    std::int64_t Offset = 0;         // distance between the end of the block and the end of the file
-    bool AutoOffset = false;         // move the block back while its last 5120 bytes show nothing
-    bool KillSpace = false;          // a TAB becomes a blank; a blank after a blank is dropped
-    std::int64_t NewLinesStart = 0;  // no block starts before this position
+    std::string FileName;         // path of the one file to read, in the local encoding
+    TByteCount BufferSize{50000}; // bytes per block, 1..TailBufferSize (the setting is 1000..500000)
+    TByteCount Offset;            // distance between the end of the block and the end of the file
+    bool AutoOffset = false;      // move the block back while its last 5120 bytes show nothing
+    bool KillSpace = false;       // a TAB becomes a blank; a blank after a blank is dropped
+    TFilePos NewLinesStart;       // no block starts before this position
     // The bytes the file held just before NewLinesStart when the start was set; empty when not known yet.
     std::string NewLinesMark;
-    bool WantBlockEndMark = false;     // fill TTailReadResult.BlockEndMark
-    std::int64_t OffsetLimit = 999999; // the largest offset the auto offset may reach
+    bool WantBlockEndMark = false;  // fill TTailReadResult.BlockEndMark
+    TByteCount OffsetLimit{999999}; // the largest offset the auto offset may reach
     // Raised by another thread when tailing stops; ends the auto-offset block reads. May be null.
     std::shared_ptr<const std::atomic<bool>> Stopped;
     std::function<void(std::string_view)> Status; // "Reading at <offset>", "Analyzing"; may be empty
@@ -74,15 +76,15 @@ struct TFileIdentity {
 // How many bytes before a position tell whether the file still holds what it held there: a file copied and
 // truncated in place, then written past that position again, holds other bytes before it. Longer than a
 // line, so the mark holds more than a text that every line ends with.
-inline constexpr std::int64_t MarkBytes = 1024;
+inline constexpr TByteCount MarkBytes{1024};
 
 // Values of the last block read.
 struct TTailReadResult {
-    std::int64_t FileSize = 0;   // size of the file when it was opened
-    std::int64_t BlockStart = 0; // position of the block's first byte
-    std::int64_t BytesRead = 0;  // bytes read into TailBuffer
-    std::int64_t Offset = 0;     // the offset last computed
-    TFileIdentity File;          // the file opened
+    TFilePos FileSize;    // size of the file when it was opened
+    TFilePos BlockStart;  // position of the block's first byte
+    TByteCount BytesRead; // bytes read into TailBuffer
+    TByteCount Offset;    // the offset last computed
+    TFileIdentity File;   // the file opened
     // False when the file no longer holds what it held before NewLinesStart: it is shorter, or the bytes
     // just before the start differ from NewLinesMark. Always true for a NewLinesStart of 0.
     bool NewLinesHeld = true;

@@ -1,11 +1,12 @@
-#include "tailwindow/core/ReadFileEnd.h"
+#include "core/ReadFileEnd.h"
 
-#include "tailwindow/core/BlockSplit.h"
+#include "core/BlockSplit.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -16,11 +17,11 @@
 namespace {
 
 // Auto offset: a block whose last part of this many bytes shows a line is enough.
-constexpr std::int64_t ShownTailBytes = 5120;
+constexpr TByteCount ShownTailBytes{5120};
 
 char* tailBufferData()
 {
-    static const auto buffer = std::make_unique<char[]>(TailBufferSize);
+    static const auto buffer = std::make_unique<char[]>(static_cast<std::size_t>(TailBufferSize.Value()));
     return buffer.get();
 }
 
@@ -65,20 +66,20 @@ public:
             throw EInOutError::FromErrno(EISDIR);
         if (!S_ISREG(st.st_mode))
             throw EInOutError(EINVAL, "Not a regular file");
-        size_ = st.st_size;
+        size_ = TFilePos(st.st_size);
         identity_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
     }
 
-    std::int64_t size() const { return size_; }
+    TFilePos size() const { return size_; }
     const TFileIdentity& identity() const { return identity_; }
 
     // Reads up to count bytes at pos; fewer only at the end of the file.
-    std::int64_t readAt(std::int64_t pos, char* into, std::int64_t count) const
+    TByteCount readAt(TFilePos pos, char* into, TByteCount count) const
     {
         std::int64_t done = 0;
-        while (done < count) {
-            const ssize_t got =
-                ::pread(fd_.get(), into + done, static_cast<std::size_t>(count - done), pos + done);
+        while (done < count.Value()) {
+            const ssize_t got = ::pread(fd_.get(), into + done,
+                                        static_cast<std::size_t>(count.Value() - done), pos.Value() + done);
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0)
@@ -87,58 +88,59 @@ public:
                 break;
             done += got;
         }
-        return done;
+        return TByteCount(done);
     }
 
     void close() { fd_.close(); }
 
 private:
     Descriptor fd_;
-    std::int64_t size_ = 0;
+    TFilePos size_;
     TFileIdentity identity_;
 };
 
 struct BlockRead {
     TFileIdentity file;
-    std::int64_t fileSize = 0;
-    std::int64_t blockStart = 0;
-    std::int64_t bytesRead = 0;
+    TFilePos fileSize;
+    TFilePos blockStart;
+    TByteCount bytesRead;
     bool newLinesHeld = true;
     std::string newLinesMark;
     std::string blockEndMark;
 };
 
 // The up to MarkBytes bytes of the file just before pos.
-std::string markBefore(const ReadOnlyFile& file, std::int64_t pos)
+std::string markBefore(const ReadOnlyFile& file, TFilePos pos)
 {
-    const std::int64_t from = std::max(pos - MarkBytes, std::int64_t{0});
-    std::string mark(static_cast<std::size_t>(pos - from), '\0');
-    mark.resize(static_cast<std::size_t>(file.readAt(from, mark.data(), pos - from)));
+    const TFilePos from = std::max(pos - MarkBytes, TFilePos{});
+    std::string mark(static_cast<std::size_t>((pos - from).Value()), '\0');
+    mark.resize(static_cast<std::size_t>(file.readAt(from, mark.data(), pos - from).Value()));
     return mark;
 }
 
 // The bytes before the end of the block, from the block itself when it holds enough of them.
 std::string blockEndMark(const ReadOnlyFile& file, const BlockRead& block, const char* bytes)
 {
-    const std::int64_t end = std::min(block.blockStart + block.bytesRead, block.fileSize);
-    const std::int64_t inBlock = std::max(end - block.blockStart, std::int64_t{0});
-    if (inBlock >= MarkBytes || block.blockStart == 0)
-        return std::string(bytes + std::max(inBlock - MarkBytes, std::int64_t{0}), bytes + inBlock);
+    const TFilePos end = std::min(block.blockStart + block.bytesRead, block.fileSize);
+    const TByteCount inBlock = std::max(end - block.blockStart, TByteCount{});
+    if (inBlock >= MarkBytes || block.blockStart == TFilePos{})
+        return std::string(bytes + std::max(inBlock - MarkBytes, TByteCount{}).Value(),
+                           bytes + inBlock.Value());
     return markBefore(file, end);
 }
 
-BlockRead readBlock(const TTailReadParams& params, std::int64_t offset, char* into)
+BlockRead readBlock(const TTailReadParams& params, TByteCount offset, char* into)
 {
     ReadOnlyFile file(params.FileName);
     BlockRead block;
     block.file = file.identity();
     block.fileSize = file.size();
-    block.blockStart = std::max(block.fileSize - offset - params.BufferSize, std::int64_t{0});
+    block.blockStart = std::max(block.fileSize - offset - params.BufferSize, TFilePos{});
     block.blockStart = std::max(block.blockStart, params.NewLinesStart);
     // A file that shrank below the new-lines start gives an empty block.
     if (block.blockStart < block.fileSize)
         block.bytesRead = file.readAt(block.blockStart, into, params.BufferSize);
-    if (params.NewLinesStart > 0) {
+    if (params.NewLinesStart > TFilePos{}) {
         if (block.fileSize >= params.NewLinesStart)
             block.newLinesMark = markBefore(file, params.NewLinesStart);
         block.newLinesHeld = block.fileSize >= params.NewLinesStart &&
@@ -156,24 +158,24 @@ void sendStatus(const TTailReadParams& params, std::string_view text)
         params.Status(text);
 }
 
-void sendReadingAt(const TTailReadParams& params, std::int64_t offset)
+void sendReadingAt(const TTailReadParams& params, TByteCount offset)
 {
     char text[40] = "Reading at ";
     constexpr std::size_t prefix = sizeof("Reading at ") - 1;
-    const auto done = std::to_chars(text + prefix, text + sizeof(text), offset);
+    const auto done = std::to_chars(text + prefix, text + sizeof(text), offset.Value());
     sendStatus(params, std::string_view(text, static_cast<std::size_t>(done.ptr - text)));
 }
 
 // Before the offset moves: the block ends with a shown line, holds the whole file or starts at its start.
-bool blockIsEnough(const TTailReadParams& params, const BlockRead& block, std::int64_t lastShown)
+bool blockIsEnough(const TTailReadParams& params, const BlockRead& block, std::optional<TByteCount> lastShown)
 {
-    const std::int64_t b = params.BufferSize;
-    return std::max(std::int64_t{0}, b - ShownTailBytes) < lastShown || block.fileSize < b ||
-           block.blockStart == 0;
+    const TByteCount b = params.BufferSize;
+    return (lastShown && std::max(TByteCount{}, b - ShownTailBytes) < *lastShown) ||
+           block.fileSize - TFilePos{} < b || block.blockStart == TFilePos{};
 }
 
 // After the offset moved: it reached the limit, the block reached the new-lines start, or tailing stopped.
-bool mustStopMoving(const TTailReadParams& params, const BlockRead& block, std::int64_t offset)
+bool mustStopMoving(const TTailReadParams& params, const BlockRead& block, TByteCount offset)
 {
     return offset >= params.OffsetLimit || block.blockStart <= params.NewLinesStart ||
            (params.Stopped && params.Stopped->load(std::memory_order_acquire));
@@ -193,17 +195,17 @@ EInOutError EInOutError::FromErrno(int errorCode)
 
 std::span<char> TailBuffer()
 {
-    return {tailBufferData(), static_cast<std::size_t>(TailBufferSize)};
+    return {tailBufferData(), static_cast<std::size_t>(TailBufferSize.Value())};
 }
 
 TTailReadResult ReadFileEnd(const TTailReadParams& params, TLineProcessor& processor)
 {
-    if (params.BufferSize < 1 || params.BufferSize > TailBufferSize)
+    if (params.BufferSize < TByteCount{1} || params.BufferSize > TailBufferSize)
         throw std::invalid_argument("buffer size out of range");
     char* const buffer = tailBufferData();
 
     TTailReadResult result;
-    result.Offset = params.AutoOffset ? 0 : params.Offset;
+    result.Offset = params.AutoOffset ? TByteCount{} : params.Offset;
     for (;;) {
         sendReadingAt(params, result.Offset);
         const BlockRead block = readBlock(params, result.Offset, buffer);
@@ -216,13 +218,14 @@ TTailReadResult ReadFileEnd(const TTailReadParams& params, TLineProcessor& proce
         result.BlockEndMark = block.blockEndMark;
         sendStatus(params, "Analyzing");
         processor.BeginBlock();
-        processor.BlockBytes(std::string_view(buffer, static_cast<std::size_t>(block.bytesRead)));
-        const std::int64_t lastShown = SplitBlock(buffer, block.bytesRead, params.KillSpace, processor);
+        processor.BlockBytes(std::string_view(buffer, static_cast<std::size_t>(block.bytesRead.Value())));
+        const std::optional<TByteCount> lastShown =
+            SplitBlock(buffer, block.bytesRead, params.KillSpace, processor);
 
         if (!params.AutoOffset || blockIsEnough(params, block, lastShown))
             break;
         // The next block ends where the last shown line's terminator begins (one byte further when none).
-        result.Offset += params.BufferSize - lastShown;
+        result.Offset += lastShown ? params.BufferSize - *lastShown : params.BufferSize + TByteCount{1};
         if (mustStopMoving(params, block, result.Offset))
             break;
         if (params.Yield)

@@ -1,7 +1,7 @@
 #pragma once
 // The steps of the address scan that read sixteen bytes at a time: with SSE2, and byte by byte where it is
 // missing. Every build compiles the byte-by-byte steps, so that tests hold each against its vector form.
-#include "tailwindow/core/TokenReplacements.h"
+#include "core/TokenReplacements.h"
 
 #include <algorithm>
 #include <bit>

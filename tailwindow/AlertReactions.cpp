@@ -1,5 +1,5 @@
-// Alerts: the file-change and text alerts with their sounds and the restore of the program, the alert
-// switch, the alarm expression and the alarm indicator.
+// The main window's reactions to alerts: the file-change and text alerts with their sounds and the restore of
+// the program, the alert switch, the alarm expression and the alarm indicator.
 #include "platform/SoundBackend.h"
 #include "tailwindow/DateTimeText.h"
 #include "tailwindow/TailPass.h"

@@ -1,9 +1,9 @@
-#include "tailwindow/core/LineProcessor.h"
+#include "core/LineProcessor.h"
 
+#include "core/AddressScan.h"
 #include "platform/Regex.h"
 #include "platform/Utf8.h"
 #include "support/ReverseDNS.h"
-#include "tailwindow/core/AddressScan.h"
 
 #include <algorithm>
 #include <bit>
@@ -126,7 +126,7 @@ void TTailLineProcessor::BeginBlock()
     linesFiltered_ = 0;
 }
 
-bool TTailLineProcessor::ProcessLine(std::string_view line, std::int64_t /*endIndex*/)
+bool TTailLineProcessor::ProcessLine(std::string_view line, TByteCount /*endIndex*/)
 {
     ++linesRead_;
     if (settings_.KillLine && isBlankLine(line))

@@ -1,10 +1,11 @@
-#include "tailwindow/core/BlockSplit.h"
+#include "core/BlockSplit.h"
 
-#include "tailwindow/core/ReadFileEnd.h"
+#include "core/ReadFileEnd.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <optional>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -118,12 +119,12 @@ bool holdsVisibleByte(const char* begin, const char* end)
 // not taken yet. Without kill space the line ends at runStart; with it, at out: its bytes move down in place,
 // so a line never outgrows its bytes in the block.
 template <bool KillSpace, class Chunk>
-std::int64_t splitWith(char* const data, const std::int64_t n, TLineProcessor& processor)
+std::optional<TByteCount> splitWith(char* const data, const std::int64_t n, TLineProcessor& processor)
 {
     char* lineBegin = data;
     char* out = data;
     std::int64_t runStart = 0;
-    std::int64_t lastShown = -1;
+    std::optional<TByteCount> lastShown;
 
     // Appends the bytes from runStart up to end to the line.
     const auto take = [&](std::int64_t end) {
@@ -138,8 +139,9 @@ std::int64_t splitWith(char* const data, const std::int64_t n, TLineProcessor& p
     const auto lineEnd = [&] { return KillSpace ? out : data + runStart; };
     const auto handOver = [&](std::int64_t endIndex) {
         if (processor.ProcessLine(
-                std::string_view(lineBegin, static_cast<std::size_t>(lineEnd() - lineBegin)), endIndex))
-            lastShown = endIndex;
+                std::string_view(lineBegin, static_cast<std::size_t>(lineEnd() - lineBegin)),
+                TByteCount(endIndex)))
+            lastShown = TByteCount(endIndex);
     };
     const auto endLine = [&](std::int64_t terminator) {
         take(terminator);
@@ -177,7 +179,8 @@ std::int64_t splitWith(char* const data, const std::int64_t n, TLineProcessor& p
     return lastShown;
 }
 
-template <bool KillSpace> std::int64_t splitBaseline(char* data, std::int64_t n, TLineProcessor& processor)
+template <bool KillSpace>
+std::optional<TByteCount> splitBaseline(char* data, std::int64_t n, TLineProcessor& processor)
 {
     return splitWith<KillSpace, BaseChunk>(data, n, processor);
 }
@@ -185,8 +188,8 @@ template <bool KillSpace> std::int64_t splitBaseline(char* data, std::int64_t n,
 #if defined(LUPEX_SPLIT_X86)
 // Everything inlined into one function compiled for AVX2.
 template <bool KillSpace>
-[[gnu::target("avx2"), gnu::flatten]] std::int64_t splitBlockAvx2(char* data, std::int64_t n,
-                                                                  TLineProcessor& processor)
+[[gnu::target("avx2"), gnu::flatten]] std::optional<TByteCount> splitBlockAvx2(char* data, std::int64_t n,
+                                                                               TLineProcessor& processor)
 {
     return splitWith<KillSpace, Avx2Chunk>(data, n, processor);
 }
@@ -198,7 +201,8 @@ bool hasAvx2()
 }
 #endif
 
-template <bool KillSpace> std::int64_t splitFastest(char* data, std::int64_t n, TLineProcessor& processor)
+template <bool KillSpace>
+std::optional<TByteCount> splitFastest(char* data, std::int64_t n, TLineProcessor& processor)
 {
 #if defined(LUPEX_SPLIT_X86)
     if (hasAvx2())
@@ -209,18 +213,22 @@ template <bool KillSpace> std::int64_t splitFastest(char* data, std::int64_t n, 
 
 } // namespace
 
-std::int64_t SplitBlock(char* data, std::int64_t n, bool killSpace, TLineProcessor& processor)
+std::optional<TByteCount> SplitBlock(char* data, TByteCount n, bool killSpace, TLineProcessor& processor)
 {
-    return killSpace ? splitFastest<true>(data, n, processor) : splitFastest<false>(data, n, processor);
+    return killSpace ? splitFastest<true>(data, n.Value(), processor)
+                     : splitFastest<false>(data, n.Value(), processor);
 }
 
-std::int64_t SplitBlockBaseline(char* data, std::int64_t n, bool killSpace, TLineProcessor& processor)
+std::optional<TByteCount> SplitBlockBaseline(char* data, TByteCount n, bool killSpace,
+                                             TLineProcessor& processor)
 {
-    return killSpace ? splitBaseline<true>(data, n, processor) : splitBaseline<false>(data, n, processor);
+    return killSpace ? splitBaseline<true>(data, n.Value(), processor)
+                     : splitBaseline<false>(data, n.Value(), processor);
 }
 
-std::int64_t SplitBlockBytewise(char* data, std::int64_t n, bool killSpace, TLineProcessor& processor)
+std::optional<TByteCount> SplitBlockBytewise(char* data, TByteCount n, bool killSpace,
+                                             TLineProcessor& processor)
 {
-    return killSpace ? splitWith<true, ByteChunk>(data, n, processor)
-                     : splitWith<false, ByteChunk>(data, n, processor);
+    return killSpace ? splitWith<true, ByteChunk>(data, n.Value(), processor)
+                     : splitWith<false, ByteChunk>(data, n.Value(), processor);
 }

@@ -1,4 +1,4 @@
-#include "tailwindow/core/TokenReplacements.h"
+#include "core/TokenReplacements.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The replacement texts of the address tokens met during one read, found by the token's bytes.
-#include "tailwindow/core/WideText.h"
+#include "core/WideText.h"
 
 #include <bit>
 #include <cstdint>

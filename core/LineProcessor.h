@@ -1,9 +1,9 @@
 #pragma once
 // Line processing of a read: drops blank lines on request, replaces IPv4 addresses by host names, filters
 // with context lines before each passing line, and finds the last passing line that matches the alarm.
-#include "tailwindow/core/ReadFileEnd.h"
-#include "tailwindow/core/TokenReplacements.h"
-#include "tailwindow/core/WideText.h"
+#include "core/ReadFileEnd.h"
+#include "core/TokenReplacements.h"
+#include "core/WideText.h"
 
 #include <QString>
 
@@ -100,7 +100,7 @@ public:
     void BeginRead(const TTailLineSettings& settings);
     void BeginBlock() override;
     void BlockBytes(std::string_view bytes) override;
-    bool ProcessLine(std::string_view line, std::int64_t endIndex) override;
+    bool ProcessLine(std::string_view line, TByteCount endIndex) override;
 
     // Results of the last block read: the lines to show (passing lines, each after its context lines).
     const TShownLines& ShownLines() const { return shownLines_; }
