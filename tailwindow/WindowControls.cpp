@@ -2,6 +2,7 @@
 
 #include "tailwindow/History.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QTextLayout>
 
 #include <QLineEdit>
@@ -218,11 +219,27 @@ void TTailMemo::UpdateText(const QString& shown, const QString& text)
     QTextDocument& doc = *document();
     const bool undo = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false); // as SetText, which keeps no undo steps
-    const TTextContinuation& c = *continuation;
+    QAbstractTextDocumentLayout& layout = *doc.documentLayout();
+    {
+        // The scroll bars take the end state's ranges once, after the edits: each range between would
+        // repaint them.
+        const QSignalBlocker quiet(layout);
+        editContinuation(text, *continuation);
+    }
+    doc.setUndoRedoEnabled(undo);
+    emit layout.documentSizeChanged(layout.documentSize());
+    viewport()->update();
+    // Where SetText leaves the cursor; setting it scrolls to it, so only when it is elsewhere.
+    if (const QTextCursor now = textCursor(); now.hasSelection() || now.position() != 0)
+        setTextCursor(QTextCursor(&doc));
+}
+
+void TTailMemo::editContinuation(const QString& text, const TTextContinuation& c)
+{
     // Each edit on its own: one edit block would report the whole text as changed, which lays it all out
     // again.
     // The head goes in after the dropped lines before they go, so that a cursor at the start stays there.
-    QTextCursor cursor(&doc);
+    QTextCursor cursor(document());
     if (c.HeadChars > 0) {
         cursor.setPosition(int(c.DroppedChars));
         cursor.insertText(text.left(c.HeadChars));
@@ -237,10 +254,6 @@ void TTailMemo::UpdateText(const QString& shown, const QString& text)
         cursor.movePosition(QTextCursor::End);
         cursor.insertText(text.mid(added));
     }
-    doc.setUndoRedoEnabled(undo);
-    // Where SetText leaves the cursor; setting it scrolls to it, so only when it is elsewhere.
-    if (const QTextCursor now = textCursor(); now.hasSelection() || now.position() != 0)
-        setTextCursor(QTextCursor(&doc));
 }
 
 void TTailMemo::SetLineWrap(bool wrap)

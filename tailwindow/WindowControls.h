@@ -88,6 +88,18 @@ public:
     QStringList Items() const;
 };
 
+// How a text continues a shown one: the shown text loses its first DroppedChars, whole lines, and gains the
+// text's first HeadChars in their place; the KeptChars in between are the same in both, and the rest of the
+// text follows them. Both texts end every line with a line break.
+struct TTextContinuation {
+    qsizetype DroppedChars = 0;
+    qsizetype HeadChars = 0;
+    qsizetype KeptChars = 0;
+};
+// Nothing when the shown text's last line is not kept, or when what is kept is less than an eighth of the
+// text.
+std::optional<TTextContinuation> TextContinuation(QStringView shown, QStringView text);
+
 // The text area: plain text, with the mouse, wheel and context-menu events of the main window.
 class TTailMemo : public TMemo {
     Q_OBJECT
@@ -132,23 +144,12 @@ protected:
 
 private:
     QTextOption::WrapMode wrapModeFor(const QString& text) const;
+    void editContinuation(const QString& text, const TTextContinuation& c);
 
     QMenu* popup_ = nullptr;
     // The word wrap mode was chosen for the text held; left unchosen while lines do not wrap.
     bool wrapModeChosen_ = true;
 };
-
-// How a text continues a shown one: the shown text loses its first DroppedChars, whole lines, and gains the
-// text's first HeadChars in their place; the KeptChars in between are the same in both, and the rest of the
-// text follows them. Both texts end every line with a line break.
-struct TTextContinuation {
-    qsizetype DroppedChars = 0;
-    qsizetype HeadChars = 0;
-    qsizetype KeptChars = 0;
-};
-// Nothing when the shown text's last line is not kept, or when what is kept is less than an eighth of the
-// text.
-std::optional<TTextContinuation> TextContinuation(QStringView shown, QStringView text);
 
 // A sunken panel that lets its owner paint its inside.
 class TPaintPanel : public QFrame {
