@@ -115,7 +115,7 @@ class CountingProcessor : public TLineProcessor {
 public:
     explicit CountingProcessor(bool shows) : shows_(shows) {}
     void BeginBlock() override { count = {}; }
-    bool ProcessLine(std::string_view line, std::int64_t) override
+    bool ProcessLine(std::string_view line, std::int64_t, bool) override
     {
         count.add(line.size());
         return shows_;

@@ -2,6 +2,7 @@
 // IPv4 test it rests on against its rules.
 #include "fuzz/FuzzUtil.h"
 #include "platform/Regex.h"
+#include "platform/Utf8.h"
 #include "support/ReverseDNS.h"
 #include "tailwindow/core/LineProcessor.h"
 
@@ -109,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.KillLine = killLine;
     processor.BeginRead(settings);
     processor.BeginBlock();
-    const bool shown = processor.ProcessLine(line, std::ssize(line));
+    const bool shown = processor.ProcessLine(line, std::ssize(line), IsAscii(line));
     const bool blank = std::all_of(line.begin(), line.end(), [](char c) { return c == ' '; });
     lupexfuzz::check(shown == !(killLine && blank), "wrong line dropped", lupexfuzz::printable(line));
     if (!shown)

@@ -1,6 +1,7 @@
 // Splitting a block into lines, in both builds of the splitter, and the block reads of the end-of-file
 // read, against a byte-by-byte model of the same rules.
 #include "fuzz/FuzzUtil.h"
+#include "platform/Utf8.h"
 #include "tailwindow/core/BlockSplit.h"
 #include "tailwindow/core/ReadFileEnd.h"
 
@@ -74,10 +75,11 @@ public:
         lines.clear();
         ++blocks;
     }
-    bool ProcessLine(std::string_view line, std::int64_t endIndex) override
+    bool ProcessLine(std::string_view line, std::int64_t endIndex, bool ascii) override
     {
         lupexfuzz::check(line.empty() || (line.data() >= begin_ && line.data() + line.size() <= end_),
                          "line outside the block");
+        lupexfuzz::check(ascii == IsAscii(line), "ASCII flag differs", lupexfuzz::printable(line));
         lines.push_back({std::string(line), endIndex});
         return rule_.shows(line);
     }

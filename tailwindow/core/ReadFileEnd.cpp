@@ -216,7 +216,6 @@ TTailReadResult ReadFileEnd(const TTailReadParams& params, TLineProcessor& proce
         result.BlockEndMark = block.blockEndMark;
         sendStatus(params, "Analyzing");
         processor.BeginBlock();
-        processor.BlockBytes(std::string_view(buffer, static_cast<std::size_t>(block.bytesRead)));
         const std::int64_t lastShown = SplitBlock(buffer, block.bytesRead, params.KillSpace, processor);
 
         if (!params.AutoOffset || blockIsEnough(params, block, lastShown))

@@ -42,7 +42,7 @@ public:
         if (onBlock)
             onBlock(blocks);
     }
-    bool ProcessLine(std::string_view line, std::int64_t endIndex) override
+    bool ProcessLine(std::string_view line, std::int64_t endIndex, bool) override
     {
         lines.push_back({std::string(line), endIndex});
         return shows(line);
