@@ -131,7 +131,7 @@ std::string fixed(double value, int precision)
 class TakeAll : public TLineProcessor {
 public:
     void BeginBlock() override {}
-    bool ProcessLine(std::string_view line, TByteCount) override
+    bool ProcessLine(std::string_view line, TByteCount, bool) override
     {
         benchmark::DoNotOptimize(line.data());
         return true;

@@ -115,7 +115,7 @@ class CountingProcessor : public TLineProcessor {
 public:
     explicit CountingProcessor(bool shows) : shows_(shows) {}
     void BeginBlock() override { count = {}; }
-    bool ProcessLine(std::string_view line, TByteCount) override
+    bool ProcessLine(std::string_view line, TByteCount, bool) override
     {
         count.add(line.size());
         return shows_;

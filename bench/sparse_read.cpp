@@ -68,7 +68,7 @@ const Files& files()
 class CountingProcessor : public TLineProcessor {
 public:
     void BeginBlock() override { lines = 0; }
-    bool ProcessLine(std::string_view, TByteCount) override
+    bool ProcessLine(std::string_view, TByteCount, bool) override
     {
         ++lines;
         return true;

@@ -1,6 +1,7 @@
 #include "core/BlockSplit.h"
 
 #include "core/ReadFileEnd.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 #include <bit>
@@ -16,7 +17,8 @@ namespace {
 
 constexpr std::int64_t ChunkBytes = 64;
 
-// A chunk loader finds, in 64 bytes, the bytes equal to a or b: bit i of the mask stands for byte i.
+// A chunk loader finds, in 64 bytes, the bytes equal to a or b (bit i of the mask stands for byte i), and
+// tells whether any byte is 128 or above.
 #if defined(LUPEX_SPLIT_X86)
 struct Sse2Chunk {
     __m128i v[4];
@@ -35,6 +37,10 @@ struct Sse2Chunk {
             m |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(hit))) << (16 * i);
         }
         return m;
+    }
+    bool anyHigh() const
+    {
+        return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(v[0], v[1]), _mm_or_si128(v[2], v[3]))) != 0;
     }
 };
 
@@ -57,6 +63,10 @@ struct Avx2Chunk {
         }
         return m;
     }
+    [[gnu::target("avx2")]] bool anyHigh() const
+    {
+        return _mm256_movemask_epi8(_mm256_or_si256(v[0], v[1])) != 0;
+    }
 };
 
 using BaseChunk = Sse2Chunk;
@@ -74,6 +84,7 @@ struct ByteChunk {
             m |= std::uint64_t{p[i] == a || p[i] == b} << i;
         return m;
     }
+    bool anyHigh() const { return !IsAscii(std::string_view(p, ChunkBytes)); }
 };
 
 #if !defined(LUPEX_SPLIT_X86)
@@ -82,11 +93,12 @@ using BaseChunk = ByteChunk;
 
 // Positions in the chunk of the bytes the splitter acts on: CR and LF, and with kill space every TAB and
 // every blank that follows a blank or a TAB. spaceCarry tells whether the byte before the chunk was a blank
-// or a TAB.
+// or a TAB; high is set when a byte of the chunk is 128 or above.
 template <bool KillSpace, class Chunk>
-[[gnu::always_inline]] inline std::uint64_t chunkEvents(const char* p, std::uint64_t& spaceCarry)
+[[gnu::always_inline]] inline std::uint64_t chunkEvents(const char* p, std::uint64_t& spaceCarry, bool& high)
 {
     const Chunk chunk(p);
+    high = chunk.anyHigh();
     std::uint64_t events = chunk.mask('\n', '\r');
     if constexpr (KillSpace) {
         const std::uint64_t spaces = chunk.mask(' ', '\t');
@@ -100,14 +112,14 @@ template <bool KillSpace, class Chunk>
 // The same for the chunk at base that may end before 64 bytes: bytes from n on are no events.
 template <bool KillSpace, class Chunk>
 [[gnu::always_inline]] inline std::uint64_t eventsAt(const char* data, std::int64_t base, std::int64_t n,
-                                                     std::uint64_t& spaceCarry)
+                                                     std::uint64_t& spaceCarry, bool& high)
 {
     const std::int64_t left = n - base;
     if (left >= ChunkBytes)
-        return chunkEvents<KillSpace, Chunk>(data + base, spaceCarry);
+        return chunkEvents<KillSpace, Chunk>(data + base, spaceCarry, high);
     char last[ChunkBytes] = {};
     std::memcpy(last, data + base, static_cast<std::size_t>(left));
-    return chunkEvents<KillSpace, Chunk>(last, spaceCarry) & ((std::uint64_t{1} << left) - 1);
+    return chunkEvents<KillSpace, Chunk>(last, spaceCarry, high) & ((std::uint64_t{1} << left) - 1);
 }
 
 bool holdsVisibleByte(const char* begin, const char* end)
@@ -117,7 +129,8 @@ bool holdsVisibleByte(const char* begin, const char* end)
 
 // Hands over the lines of the block. The line being built starts at lineBegin; the bytes from runStart on are
 // not taken yet. Without kill space the line ends at runStart; with it, at out: its bytes move down in place,
-// so a line never outgrows its bytes in the block.
+// so a line never outgrows its bytes in the block. Only a line that shares a chunk with a byte of 128 or
+// above (the last such chunk starts at lastHighChunk) is tested for ASCII on its own.
 template <bool KillSpace, class Chunk>
 std::optional<TByteCount> splitWith(char* const data, const std::int64_t n, TLineProcessor& processor)
 {
@@ -125,6 +138,7 @@ std::optional<TByteCount> splitWith(char* const data, const std::int64_t n, TLin
     char* out = data;
     std::int64_t runStart = 0;
     std::optional<TByteCount> lastShown;
+    std::int64_t lastHighChunk = -ChunkBytes;
 
     // Appends the bytes from runStart up to end to the line.
     const auto take = [&](std::int64_t end) {
@@ -138,9 +152,9 @@ std::optional<TByteCount> splitWith(char* const data, const std::int64_t n, TLin
     };
     const auto lineEnd = [&] { return KillSpace ? out : data + runStart; };
     const auto handOver = [&](std::int64_t endIndex) {
-        if (processor.ProcessLine(
-                std::string_view(lineBegin, static_cast<std::size_t>(lineEnd() - lineBegin)),
-                TByteCount(endIndex)))
+        const std::string_view line(lineBegin, static_cast<std::size_t>(lineEnd() - lineBegin));
+        const bool nearHigh = lastHighChunk >= ((lineBegin - data) & -ChunkBytes);
+        if (processor.ProcessLine(line, TByteCount(endIndex), !nearHigh || IsAscii(line)))
             lastShown = TByteCount(endIndex);
     };
     const auto endLine = [&](std::int64_t terminator) {
@@ -162,8 +176,11 @@ std::optional<TByteCount> splitWith(char* const data, const std::int64_t n, TLin
 
     std::uint64_t spaceCarry = 0;
     for (std::int64_t base = 0; base < n; base += ChunkBytes) {
-        for (std::uint64_t events = eventsAt<KillSpace, Chunk>(data, base, n, spaceCarry); events != 0;
-             events &= events - 1) {
+        bool high = false;
+        std::uint64_t events = eventsAt<KillSpace, Chunk>(data, base, n, spaceCarry, high);
+        if (high)
+            lastHighChunk = base;
+        for (; events != 0; events &= events - 1) {
             const std::int64_t pos = base + std::countr_zero(events);
             if (pos < runStart)
                 continue; // the second byte of a CR LF or LF CR pair

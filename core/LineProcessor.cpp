@@ -112,21 +112,15 @@ void TTailLineProcessor::BeginRead(const TTailLineSettings& settings)
     alertLineAsRead_.clear();
 }
 
-void TTailLineProcessor::BlockBytes(std::string_view bytes)
-{
-    blockIsAscii_ = (filterActive_ || alarmActive_) && IsAscii(bytes);
-}
-
 void TTailLineProcessor::BeginBlock()
 {
-    blockIsAscii_ = false;
     shownLines_.clear();
     removedCount_ = 0;
     linesRead_ = 0;
     linesFiltered_ = 0;
 }
 
-bool TTailLineProcessor::ProcessLine(std::string_view line, TByteCount /*endIndex*/)
+bool TTailLineProcessor::ProcessLine(std::string_view line, TByteCount /*endIndex*/, bool ascii)
 {
     ++linesRead_;
     if (settings_.KillLine && isBlankLine(line))
@@ -135,9 +129,8 @@ bool TTailLineProcessor::ProcessLine(std::string_view line, TByteCount /*endInde
     TWideText& slot = nextRemovedSlot();
     const bool replaced = settings_.ResolveAddresses && writeWithAddressesReplaced(line, slot);
     const std::string_view shown = replaced ? slot.view() : line;
-    // Lines of an ASCII block with ASCII replacements need no test of their own.
-    const bool knownUtf8 = blockIsAscii_ && (!replaced || replacementsAreAscii_);
-    const std::string_view text = knownUtf8 || !(filterActive_ || alarmActive_) ? shown : asShown(shown);
+    // ASCII lines with ASCII replacements are UTF-8 without a test of their own.
+    const std::string_view text = ascii && (!replaced || replacementsAreAscii_) ? shown : asShown(shown);
     if (isRemovedByFilter(text)) {
         ++linesFiltered_;
         if (!replaced && settings_.FilterHistory > 0) {
@@ -147,17 +140,21 @@ bool TTailLineProcessor::ProcessLine(std::string_view line, TByteCount /*endInde
         ++removedCount_;
         return false;
     }
+    const bool alerts = matchesAlarm(text);
     showContext();
     shownLines_.push_back(shown);
-    testAlarm(text, shown, line);
+    if (alerts) {
+        alertLine_.assign(shown);
+        alertLineAsRead_.assign(line);
+    }
     return true;
 }
 
 // The line as the expressions see it: the characters the window shows, in UTF-8. A line that is no UTF-8
-// shows as Latin-1.
+// shows as Latin-1. Without expressions the line is left as it is.
 std::string_view TTailLineProcessor::asShown(std::string_view line)
 {
-    if (IsValidUtf8(line))
+    if (!(filterActive_ || alarmActive_) || IsValidUtf8(line))
         return line;
     Latin1ToUtf8(line, latin1Text_);
     return latin1Text_;
@@ -234,10 +231,7 @@ void TTailLineProcessor::showContext()
     removedCount_ = 0;
 }
 
-void TTailLineProcessor::testAlarm(std::string_view text, std::string_view shown, std::string_view asRead)
+bool TTailLineProcessor::matchesAlarm(std::string_view text)
 {
-    if (alarmActive_ && alertExpr_.ExecUtf8(text) == TRegExprRun::Match) {
-        alertLine_.assign(shown);
-        alertLineAsRead_.assign(asRead);
-    }
+    return alarmActive_ && alertExpr_.ExecUtf8(text) == TRegExprRun::Match;
 }

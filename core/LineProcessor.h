@@ -99,8 +99,7 @@ public:
     // A read begins: takes the settings and forgets the alert line.
     void BeginRead(const TTailLineSettings& settings);
     void BeginBlock() override;
-    void BlockBytes(std::string_view bytes) override;
-    bool ProcessLine(std::string_view line, TByteCount endIndex) override;
+    bool ProcessLine(std::string_view line, TByteCount endIndex, bool ascii) override;
 
     // Results of the last block read: the lines to show (passing lines, each after its context lines).
     const TShownLines& ShownLines() const { return shownLines_; }
@@ -119,8 +118,8 @@ private:
     bool isRemovedByFilter(std::string_view line);
     TWideText& nextRemovedSlot();
     void showContext();
-    // text: the line as the expressions see it; shown and asRead: its bytes after and before replacement.
-    void testAlarm(std::string_view text, std::string_view shown, std::string_view asRead);
+    // text: the line as the expressions see it.
+    bool matchesAlarm(std::string_view text);
 
     TRegExpr& filterExpr_;
     TRegExpr& alertExpr_;
@@ -136,8 +135,7 @@ private:
     std::string alertLine_;
     std::string alertLineAsRead_;
     std::string latin1Text_; // the UTF-8 text of the current line when it is no UTF-8
-    // Lines of an ASCII block with ASCII replacements are UTF-8 without a test of their own.
-    bool blockIsAscii_ = false;
+    // ASCII lines with ASCII replacements are UTF-8 without a test of their own.
     bool replacementsAreAscii_ = true; // every replacement of this read
 
     // Removed lines since the last passing line: their count and the last FilterHistory of them, in a ring

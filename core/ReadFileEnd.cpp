@@ -218,7 +218,6 @@ TTailReadResult ReadFileEnd(const TTailReadParams& params, TLineProcessor& proce
         result.BlockEndMark = block.blockEndMark;
         sendStatus(params, "Analyzing");
         processor.BeginBlock();
-        processor.BlockBytes(std::string_view(buffer, static_cast<std::size_t>(block.bytesRead.Value())));
         const std::optional<TByteCount> lastShown =
             SplitBlock(buffer, block.bytesRead, params.KillSpace, processor);
 

@@ -26,13 +26,10 @@ public:
     virtual ~TLineProcessor() = default;
     // A block read begins: forget the lines of the previous block.
     virtual void BeginBlock() = 0;
-    // After BeginBlock: the bytes of the block as read, before they are split into lines. The view lives
-    // until the next block read.
-    virtual void BlockBytes(std::string_view /*bytes*/) {}
     // One line without its terminator; the view lives only during the call. endIndex is the index in the
     // block of the CR or LF that ended the line, or the byte count for a last line without terminator.
-    // Answers true when the line is shown.
-    virtual bool ProcessLine(std::string_view line, TByteCount endIndex) = 0;
+    // ascii tells that no byte of the line is 128 or above. Answers true when the line is shown.
+    virtual bool ProcessLine(std::string_view line, TByteCount endIndex, bool ascii) = 0;
 };
 
 // A file could not be opened, sized, read or closed; what() is the operating system's text.

@@ -3,6 +3,7 @@
 #include "core/LineProcessor.h"
 #include "fuzz/FuzzUtil.h"
 #include "platform/Regex.h"
+#include "platform/Utf8.h"
 #include "support/ReverseDNS.h"
 
 #include <condition_variable>
@@ -109,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.KillLine = killLine;
     processor.BeginRead(settings);
     processor.BeginBlock();
-    const bool shown = processor.ProcessLine(line, TByteCount(std::ssize(line)));
+    const bool shown = processor.ProcessLine(line, TByteCount(std::ssize(line)), IsAscii(line));
     const bool blank = std::all_of(line.begin(), line.end(), [](char c) { return c == ' '; });
     lupexfuzz::check(shown == !(killLine && blank), "wrong line dropped", lupexfuzz::printable(line));
     if (!shown)

@@ -3,6 +3,7 @@
 #include "core/BlockSplit.h"
 #include "core/ReadFileEnd.h"
 #include "fuzz/FuzzUtil.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 #include <optional>
@@ -75,10 +76,11 @@ public:
         lines.clear();
         ++blocks;
     }
-    bool ProcessLine(std::string_view line, TByteCount endIndex) override
+    bool ProcessLine(std::string_view line, TByteCount endIndex, bool ascii) override
     {
         lupexfuzz::check(line.empty() || (line.data() >= begin_ && line.data() + line.size() <= end_),
                          "line outside the block");
+        lupexfuzz::check(ascii == IsAscii(line), "ASCII flag differs", lupexfuzz::printable(line));
         lines.push_back({std::string(line), endIndex.Value()});
         return rule_.shows(line);
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <string>
@@ -10,8 +11,21 @@
 
 namespace {
 
+// A line handed over: its bytes, its end index and whether the splitter called it ASCII.
+struct Line {
+    std::string text;
+    std::int64_t end = 0;
+    bool ascii = false;
+    bool operator==(const Line&) const = default;
+};
+
+void PrintTo(const Line& line, std::ostream* os)
+{
+    *os << testing::PrintToString(line.text) << "@" << line.end << (line.ascii ? " ascii" : "");
+}
+
 struct Split {
-    std::vector<std::pair<std::string, std::int64_t>> lines;
+    std::vector<Line> lines;
     std::optional<std::int64_t> lastShown;
     bool operator==(const Split&) const = default;
 };
@@ -25,12 +39,12 @@ bool shows(std::string_view line)
 class Collector : public TLineProcessor {
 public:
     void BeginBlock() override {}
-    bool ProcessLine(std::string_view line, TByteCount endIndex) override
+    bool ProcessLine(std::string_view line, TByteCount endIndex, bool ascii) override
     {
-        lines.emplace_back(line, endIndex.Value());
+        lines.push_back({std::string(line), endIndex.Value(), ascii});
         return shows(line);
     }
-    std::vector<std::pair<std::string, std::int64_t>> lines;
+    std::vector<Line> lines;
 };
 
 // The splitting rules one byte at a time, as plainly as they can be written.
@@ -39,7 +53,8 @@ Split splitByteByByte(std::string bytes, bool killSpace)
     Split split;
     std::string line;
     const auto handOver = [&](std::int64_t end) {
-        split.lines.emplace_back(line, end);
+        const bool ascii = std::all_of(line.begin(), line.end(), [](char c) { return c >= 0; });
+        split.lines.push_back({line, end, ascii});
         if (shows(line))
             split.lastShown = end;
         line.clear();
@@ -91,6 +106,9 @@ std::vector<std::string> randomBlocks()
         }
     blocks.push_back(std::string(64, ' ') + "\t" + std::string(63, ' ') + "x");      // runs across chunks
     blocks.push_back(std::string(63, 'a') + "\r\n" + std::string(62, 'b') + "\n\r"); // pairs across chunks
+    // ASCII lines beside a high byte in their chunk, and a line whose only high byte is chunks before its end
+    blocks.push_back("a\n\xe9\nb\n" + std::string(60, 'c') + "\xc3\xa9\nd\n");
+    blocks.push_back("\xe9" + std::string(200, 'e') + "\n" + std::string(70, 'f') + "\n\xff");
     return blocks;
 }
 

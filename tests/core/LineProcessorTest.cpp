@@ -1,6 +1,7 @@
 #include "core/LineProcessor.h"
 
 #include "platform/Regex.h"
+#include "platform/Utf8.h"
 #include "support/ReverseDNS.h"
 
 #include <QTemporaryDir>
@@ -60,7 +61,7 @@ protected:
         processor.BeginBlock();
         std::vector<bool> answers;
         for (const std::string& line : lines)
-            answers.push_back(processor.ProcessLine(line, TByteCount(0)));
+            answers.push_back(processor.ProcessLine(line, TByteCount(0), IsAscii(line)));
         return answers;
     }
 

@@ -42,7 +42,7 @@ public:
         if (onBlock)
             onBlock(blocks);
     }
-    bool ProcessLine(std::string_view line, TByteCount endIndex) override
+    bool ProcessLine(std::string_view line, TByteCount endIndex, bool) override
     {
         lines.push_back({std::string(line), endIndex.Value()});
         return shows(line);
