@@ -1,5 +1,7 @@
 #include "tailwindow/CommandLine.h"
 
+#include "support/X95Text.h"
+
 #include <QFile>
 
 namespace {
@@ -8,15 +10,6 @@ QStringList& programArguments()
 {
     static QStringList arguments;
     return arguments;
-}
-
-// Letters A to Z only, so no other character can pass for a switch.
-QString asciiLower(QString text)
-{
-    for (QChar& c : text)
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + 32);
-    return text;
 }
 
 } // namespace
@@ -47,7 +40,7 @@ TCommandLine ReadCommandLine(const QStringList& arguments)
         line.Path = arguments[1];
     }
     for (qsizetype i = 2; i < arguments.size(); ++i) {
-        const QString option = asciiLower(arguments[i]);
+        const QString option = LowerCase(arguments[i]);
         if (option == u"/start")
             line.Start = true;
         else if (option == u"/minimized")
